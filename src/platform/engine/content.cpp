@@ -1,0 +1,653 @@
+#include "platform/engine/content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/engine/component.h"
+#include "platform/engine/json_fields.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform_math.h"
+#include "platform/engine/world.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+std::string LoadError::Format() const {
+  std::string text = File;
+  if (!ObjectPath.empty()) text += ": object \"" + ObjectPath + "\"";
+  if (!Field.empty()) text += ": field \"" + Field + "\"";
+  return text + ": " + Message;
+}
+
+// ---- registry ----------------------------------------------------------------------------
+
+TypeRegistry& TypeRegistry::Global() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
+  auto it = Factories.find(name);
+  if (it == Factories.end()) return nullptr;
+  std::unique_ptr<Object> object = it->second();
+  if (auto* c = dynamic_cast<Component*>(object.get())) {
+    object.release();
+    return std::unique_ptr<Component>(c);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<DataAsset> TypeRegistry::CreateAsset(std::string_view name) const {
+  auto it = Factories.find(name);
+  if (it == Factories.end()) return nullptr;
+  std::unique_ptr<Object> object = it->second();
+  if (auto* a = dynamic_cast<DataAsset*>(object.get())) {
+    object.release();
+    return std::unique_ptr<DataAsset>(a);
+  }
+  return nullptr;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+  std::vector<std::string> names;
+  for (auto& [name, factory] : Factories) names.push_back(name);
+  return names;
+}
+
+// ---- files -------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Parses a file; on failure adds one error naming the file and returns null json.
+bool ParseFile(const std::string& path, const std::string& label, json& out, std::vector<LoadError>& errors) {
+  std::optional<std::string> text = ReadFile(path);
+  if (!text) {
+    errors.push_back({label, "", "", "cannot read the file"});
+    return false;
+  }
+  try {
+    out = json::parse(*text);
+  } catch (const json::parse_error& e) {
+    errors.push_back({label, "", "", std::string("not valid JSON: ") + e.what()});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Content::Content(World& world, std::string dir) : Owner(world), Dir(std::move(dir)) {}
+Content::~Content() = default;
+
+const std::vector<std::string>& Content::GetBuildList() {
+  if (BuildListRead) return BuildList;
+  BuildListRead = true;
+  if (Dir.empty()) return BuildList;
+  std::vector<LoadError> errors;
+  json j;
+  const std::string label = Dir + "/build.json";
+  if (ParseFile(label, label, j, errors)) {
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+      errors.push_back({label, "", "scenes", "expected a list of scene names"});
+    } else {
+      for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const json& e = j["scenes"][i];
+        if (e.is_string()) BuildList.push_back(e.get<std::string>());
+        else errors.push_back({label, "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
+      }
+    }
+  }
+  for (auto& e : errors) Log::Error(e.Format());
+  return BuildList;
+}
+
+int Content::BuildIndexOf(std::string_view scene) {
+  const auto& list = GetBuildList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == scene) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::string> Content::ListFiles(std::string_view sub_dir) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::path(Dir) / sub_dir;
+  for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int Content::LayerIndex(std::string_view name) {
+  if (!LayersRead) {
+    LayersRead = true;
+    LayerNames = {"Default"};
+    json j;
+    std::vector<LoadError> errors;
+    const std::string path = Dir + "/layers.json";
+    if (!Dir.empty() && std::filesystem::exists(path) && ParseFile(path, "layers.json", j, errors)) {
+      if (j.is_object() && j.contains("layers") && j["layers"].is_array() && j["layers"].size() <= 32) {
+        LayerNames.clear();
+        for (const json& n : j["layers"]) LayerNames.push_back(n.is_string() ? n.get<std::string>() : "");
+      } else {
+        errors.push_back({"layers.json", "", "layers", "expected a list of at most 32 layer names"});
+      }
+    }
+    for (auto& e : errors) Log::Error(e.Format());
+  }
+  for (size_t i = 0; i < LayerNames.size(); ++i)
+    if (!name.empty() && LayerNames[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Content::LayerName(int index) {
+  LayerIndex("");
+  return index >= 0 && index < static_cast<int>(LayerNames.size()) ? LayerNames[index] : std::string();
+}
+
+// ---- building ----------------------------------------------------------------------------
+
+// Builds object trees from JSON entries and resolves their references once all are built.
+class Content::Builder {
+ public:
+  struct Scope {
+    SceneObject* Root = nullptr;  // what "/" means for references read in this scope
+    Scope* Outer = nullptr;
+  };
+
+  Builder(Content& content, std::string file, std::vector<LoadError>& errors)
+      : Owner(content), File(std::move(file)), Errors(errors) {}
+
+  // Fills `object` from `entry` and builds its children; `path` names it in errors.
+  void Fill(SceneObject& object, const json& entry, const std::string& path, Scope& scope);
+  std::unique_ptr<SceneObject> Build(const json& entry, SceneObject* parent, const std::string& parent_path,
+                                     Scope& scope);
+  void ResolveAll();
+
+  // Clone mode: "$id" references map through here first.
+  std::unordered_map<ObjectId, Object*> CloneMap;
+  std::unordered_map<ObjectId, Object*> CloneOriginals;
+
+ private:
+  struct ScopedRef {
+    PendingReference Ref;
+    Scope* In;
+  };
+  Object* Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error);
+  void Transform(SceneObject& object, const json& entry, const std::string& path);
+  void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope);
+  json Expand(const json& entry, const std::string& path);
+
+  Content& Owner;
+  std::string File;
+  std::vector<LoadError>& Errors;
+  std::vector<ScopedRef> Pending;
+  std::vector<std::unique_ptr<Scope>> Scopes;
+};
+
+namespace {
+
+void MergeEntry(json& base, const json& over) {
+  for (auto it = over.begin(); it != over.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "prefab" || key == "overrides") continue;
+    if (key == "components" && it->is_array() && base.contains("components") && base["components"].is_array()) {
+      for (const json& oc : *it) {
+        bool merged = false;
+        if (oc.is_object() && oc.contains("type"))
+          for (json& bc : base["components"])
+            if (bc.is_object() && bc.value("type", "") == oc["type"]) {
+              for (auto f = oc.begin(); f != oc.end(); ++f) bc[f.key()] = *f;
+              merged = true;
+              break;
+            }
+        if (!merged) base["components"].push_back(oc);
+      }
+    } else if (key == "children" && it->is_array() && base.contains("children") && base["children"].is_array()) {
+      for (const json& child : *it) base["children"].push_back(child);
+    } else {
+      base[key] = *it;
+    }
+  }
+}
+
+json* FindChildEntry(json& entry, std::string_view path) {
+  json* current = &entry;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string part(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    if (!current->contains("children") || !(*current)["children"].is_array()) return nullptr;
+    json* next = nullptr;
+    for (json& child : (*current)["children"])
+      if (child.is_object() && child.value("name", "") == part) next = &child;
+    if (!next) return nullptr;
+    current = next;
+  }
+  return current;
+}
+
+}  // namespace
+
+json Content::Builder::Expand(const json& entry, const std::string& path) {
+  if (!entry.is_object() || !entry.contains("prefab")) return entry;
+  if (!entry["prefab"].is_string()) {
+    Errors.push_back({File, path, "prefab", "expected a prefab name"});
+    return json::object();
+  }
+  const std::string name = entry["prefab"].get<std::string>();
+  json prefab;
+  const std::string label = "prefabs/" + name + ".json";
+  if (!ParseFile(Owner.Dir + "/" + label, label, prefab, Errors)) return json::object();
+  if (!prefab.is_object()) {
+    Errors.push_back({label, "", "", "a prefab file holds one object"});
+    return json::object();
+  }
+  prefab = Expand(prefab, path);  // prefabs may instance prefabs
+  MergeEntry(prefab, entry);
+  if (entry.contains("overrides") && entry["overrides"].is_object()) {
+    for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
+      json* target = FindChildEntry(prefab, it.key());
+      if (!target || !it->is_object()) {
+        Errors.push_back({File, path, "overrides." + it.key(), "no such child in prefab \"" + name + "\""});
+        continue;
+      }
+      MergeEntry(*target, *it);
+    }
+  }
+  prefab["$prefab"] = name;
+  return prefab;
+}
+
+void Content::Builder::Transform(SceneObject& object, const json& entry, const std::string& path) {
+  auto vec3 = [&](const char* key, glm::vec3& out) {
+    if (!entry.contains(key)) return;
+    const json& v = entry[key];
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+      Errors.push_back({File, path, key, "expected a list of 3 numbers; default kept"});
+      return;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  };
+  glm::vec3 p = object.LocalPosition, s = object.LocalScale;
+  vec3("position", p);
+  vec3("scale", s);
+  object.LocalPosition = p;
+  object.LocalScale = s;
+  if (entry.contains("rotation")) {
+    const json& r = entry["rotation"];
+    bool numbers = r.is_array() && std::all_of(r.begin(), r.end(), [](const json& e) { return e.is_number(); });
+    if (numbers && r.size() == 3) {
+      object.LocalRotation = QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
+    } else if (numbers && r.size() == 4) {
+      object.LocalRotation = glm::normalize(glm::quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()));
+    } else {
+      Errors.push_back({File, path, "rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]; default kept"});
+    }
+  }
+}
+
+void Content::Builder::Components(SceneObject& object, const json& list, const std::string& path, Scope& scope) {
+  if (!list.is_array()) {
+    Errors.push_back({File, path, "components", "expected a list of components"});
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& c = list[i];
+    const std::string where = "components[" + std::to_string(i) + "]";
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      Errors.push_back({File, path, where, "a component needs a \"type\""});
+      continue;
+    }
+    const std::string type = c["type"].get<std::string>();
+    std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
+    if (!component) {
+      Errors.push_back({File, path, where, "unknown component type \"" + type + "\"; skipped"});
+      continue;
+    }
+    if (c.contains("enabled")) {
+      if (c["enabled"].is_boolean()) component->Enabled = c["enabled"].get<bool>();
+      else Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
+    }
+    std::vector<PendingReference> refs;
+    JsonFieldReader reader(c, File, path, Errors, refs, type);
+    component->Describe(reader);
+    reader.ReportUnknown({"type", "enabled", "$src"});
+    for (auto& r : refs) Pending.push_back({std::move(r), &scope});
+    if (c.contains("$src") && c["$src"].is_number_unsigned()) CloneMap[c["$src"].get<ObjectId>()] = component.get();
+    component->Owner = &object;
+    object.Components.push_back(std::move(component));
+  }
+}
+
+void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path, Scope& outer) {
+  json entry = Expand(raw_entry, path);
+  Scope* scope = &outer;
+  if (entry.contains("$prefab")) {
+    Scopes.push_back(std::make_unique<Scope>(Scope{&object, &outer}));
+    scope = Scopes.back().get();
+  }
+  auto text = [&](const char* key, auto setter) {
+    if (!entry.contains(key)) return;
+    if (entry[key].is_string()) setter(entry[key].get<std::string>());
+    else Errors.push_back({File, path, key, "expected a text; default kept"});
+  };
+  text("tag", [&](std::string t) { object.Tag = std::move(t); });
+  if (entry.contains("layer")) {
+    const json& l = entry["layer"];
+    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) object.Layer = l.get<int>();
+    else if (l.is_string() && Owner.LayerIndex(l.get<std::string>()) >= 0) object.Layer = Owner.LayerIndex(l.get<std::string>());
+    else Errors.push_back({File, path, "layer", "expected a layer number 0..31 or a layer name; default kept"});
+  }
+  if (entry.contains("active")) {
+    if (entry["active"].is_boolean()) object.ActiveSelf = entry["active"].get<bool>();
+    else Errors.push_back({File, path, "active", "expected true or false; default kept"});
+  }
+  Transform(object, entry, path);
+  if (entry.contains("$src") && entry["$src"].is_number_unsigned()) CloneMap[entry["$src"].get<ObjectId>()] = &object;
+  if (entry.contains("components")) Components(object, entry["components"], path, *scope);
+  if (entry.contains("children")) {
+    if (!entry["children"].is_array()) {
+      Errors.push_back({File, path, "children", "expected a list of objects"});
+    } else {
+      for (const json& child : entry["children"]) {
+        auto built = Build(child, &object, path, *scope);
+        if (built) object.Children.push_back(std::move(built));
+      }
+    }
+  }
+  static const std::vector<std::string> known = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                                 "components", "children", "prefab", "overrides", "$prefab", "$src"};
+  for (auto it = entry.begin(); it != entry.end(); ++it)
+    if (std::find(known.begin(), known.end(), it.key()) == known.end())
+      Errors.push_back({File, path, it.key(), "unknown object field; ignored"});
+}
+
+std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObject* parent,
+                                                     const std::string& parent_path, Scope& scope) {
+  if (!entry.is_object()) {
+    Errors.push_back({File, parent_path, "children", "expected an object entry"});
+    return nullptr;
+  }
+  std::string name = "Object";
+  if (entry.contains("name") && entry["name"].is_string()) name = entry["name"].get<std::string>();
+  else if (entry.contains("prefab") && entry["prefab"].is_string()) name = entry["prefab"].get<std::string>();
+  const std::string path = (parent_path == "/" ? "" : parent_path) + "/" + name;
+  auto object = std::make_unique<SceneObject>(Owner.Owner, name);
+  object->Parent = parent;
+  if (parent) object->Persistent = parent->Persistent;
+  Fill(*object, entry, path, scope);
+  return object;
+}
+
+Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error) {
+  if (value.is_object() && value.contains("$id")) {
+    ObjectId id = value["$id"].get<ObjectId>();
+    if (auto it = CloneMap.find(id); it != CloneMap.end()) return it->second;
+    if (auto it = CloneOriginals.find(id); it != CloneOriginals.end()) return it->second;
+    error = "the cloned reference points at an object that is gone";
+    return nullptr;
+  }
+  std::string text = value.get<std::string>();
+  if (text.empty()) return nullptr;
+  if (text.rfind("asset:", 0) == 0) {
+    DataAsset* asset = Owner.GetAsset(text.substr(6));
+    if (!asset) error = "no data asset \"" + text.substr(6) + "\"";
+    return asset;
+  }
+  if (text.rfind("prefab:", 0) == 0) {
+    SceneObject* prefab = Owner.GetPrefab(text.substr(7));
+    if (!prefab) error = "no prefab \"" + text.substr(7) + "\"";
+    return prefab;
+  }
+  std::string component_type;
+  if (size_t colon = text.find(':'); colon != std::string::npos) {
+    component_type = text.substr(colon + 1);
+    text = text.substr(0, colon);
+  }
+  SceneObject* found = nullptr;
+  for (Scope* s = scope; s && !found; s = s->Outer) {
+    if (text == "/") found = s->Root;
+    else found = s->Root ? s->Root->Find(text) : nullptr;
+  }
+  if (!found) found = Owner.Owner.FindByPath(text);
+  if (!found) {
+    error = "no object at \"" + text + "\"";
+    return nullptr;
+  }
+  if (!component_type.empty()) {
+    for (auto& c : found->GetComponents())
+      if (c->TypeName() == component_type) return c.get();
+    error = "object \"" + text + "\" has no " + component_type;
+    return nullptr;
+  }
+  if (access.Set(found)) return found;
+  for (auto& c : found->GetComponents())
+    if (access.Set(c.get())) return c.get();
+  error = "object \"" + text + "\" has no " + std::string(access.TargetTypeName());
+  return nullptr;
+}
+
+void Content::Builder::ResolveAll() {
+  for (ScopedRef& pending : Pending) {
+    PendingReference& r = pending.Ref;
+    std::string error;
+    Object* target = Resolve(r.Value, pending.In, *r.Access, error);
+    if (!error.empty()) {
+      Errors.push_back({File, r.ObjectPath, r.Field, error + "; left empty"});
+      continue;
+    }
+    if (!r.Access->Set(target))
+      Errors.push_back({File, r.ObjectPath, r.Field,
+                        "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
+  }
+  Pending.clear();
+}
+
+std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label, std::string_view text,
+                                                         std::vector<LoadError>& errors) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    errors.push_back({std::string(file_label), "", "", std::string("not valid JSON: ") + e.what()});
+    return nullptr;
+  }
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    errors.push_back({std::string(file_label), "", "objects", "a scene file holds a list \"objects\""});
+    return nullptr;
+  }
+  auto root = std::make_unique<SceneObject>(Owner, "Scene");
+  root->RootFlag = true;
+  root->ActiveSelf = false;
+  root->ActiveInHierarchy = false;
+  Builder builder(*this, std::string(file_label), errors);
+  Builder::Scope scope{root.get(), nullptr};
+  for (const json& entry : j["objects"]) {
+    auto built = builder.Build(entry, root.get(), "/", scope);
+    if (built) root->Children.push_back(std::move(built));
+  }
+  builder.ResolveAll();
+  return root;
+}
+
+std::unique_ptr<SceneObject> Content::BuildScene(std::string_view name, std::vector<LoadError>& errors) {
+  const std::string label = "scenes/" + std::string(name) + ".json";
+  std::optional<std::string> text = ReadFile(Dir + "/" + label);
+  if (!text) {
+    errors.push_back({label, "", "", "cannot read the scene file"});
+    return nullptr;
+  }
+  return BuildSceneFromText(label, *text, errors);
+}
+
+// ---- assets and prefabs ------------------------------------------------------------------
+
+DataAsset* Content::GetAsset(std::string_view name) {
+  if (auto it = Assets.find(name); it != Assets.end()) return it->second.get();
+  if (std::find(Loading.begin(), Loading.end(), name) != Loading.end()) return nullptr;
+  const std::string label = "assets/" + std::string(name) + ".json";
+  std::vector<LoadError> errors;
+  json j;
+  DataAsset* result = nullptr;
+  if (ParseFile(Dir + "/" + label, label, j, errors)) {
+    std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+    std::unique_ptr<DataAsset> asset = TypeRegistry::Global().CreateAsset(type);
+    if (!asset) {
+      errors.push_back({label, "", "type", type.empty() ? "an asset needs a \"type\"" : "unknown asset type \"" + type + "\""});
+    } else {
+      Loading.emplace_back(name);
+      asset->AssetName = std::string(name);
+      asset->SetName(std::string(name));
+      std::vector<PendingReference> refs;
+      JsonFieldReader reader(j, label, "", errors, refs);
+      asset->Describe(reader);
+      reader.ReportUnknown({"type"});
+      Builder builder(*this, label, errors);
+      result = asset.get();
+      Assets.emplace(std::string(name), std::move(asset));
+      for (auto& r : refs) {
+        std::string error;
+        Builder::Scope none;
+        (void)none;
+        if (!r.Value.is_string()) continue;
+        std::string text = r.Value.get<std::string>();
+        Object* target = nullptr;
+        if (text.rfind("asset:", 0) == 0) target = GetAsset(text.substr(6));
+        else if (text.rfind("prefab:", 0) == 0) target = GetPrefab(text.substr(7));
+        if (!target || !r.Access->Set(target))
+          errors.push_back({label, "", r.Field, "cannot resolve \"" + text + "\" (assets reference assets and prefabs only); left empty"});
+      }
+      Loading.pop_back();
+    }
+  }
+  for (auto& e : errors) {
+    Log::Error(e.Format());
+    AssetLoadErrors.push_back(e);
+  }
+  return result;
+}
+
+std::unique_ptr<SceneObject> Content::InstantiatePrefab(std::string_view name, std::vector<LoadError>& errors) {
+  const std::string label = "prefabs/" + std::string(name) + ".json";
+  Builder builder(*this, label, errors);
+  Builder::Scope scope{nullptr, nullptr};
+  json entry = {{"prefab", std::string(name)}};
+  auto object = builder.Build(entry, nullptr, "", scope);
+  builder.ResolveAll();
+  return object;
+}
+
+SceneObject* Content::GetPrefab(std::string_view name) {
+  if (auto it = Prefabs.find(name); it != Prefabs.end()) return it->second;
+  Prefabs[std::string(name)] = nullptr;  // a prefab naming itself resolves to none
+  std::vector<LoadError> errors;
+  std::unique_ptr<SceneObject> object = InstantiatePrefab(name, errors);
+  for (auto& e : errors) {
+    Log::Error(e.Format());
+    AssetLoadErrors.push_back(e);
+  }
+  SceneObject* raw = nullptr;
+  if (object) {
+    SceneObject& templates = Owner.GetTemplateRoot();
+    raw = object.get();
+    object->Parent = &templates;
+    templates.Children.push_back(std::move(object));
+    raw->RefreshActiveInHierarchy();
+  }
+  Prefabs[std::string(name)] = raw;
+  return raw;
+}
+
+// ---- cloning -----------------------------------------------------------------------------
+
+namespace {
+
+json WriteEntry(const SceneObject& object, std::unordered_map<ObjectId, Object*>& referenced) {
+  json entry;
+  entry["name"] = object.GetName();
+  entry["tag"] = object.GetTag();
+  entry["layer"] = object.GetLayer();
+  entry["active"] = object.IsActiveSelf();
+  glm::vec3 p = object.GetLocalPosition(), s = object.GetLocalScale();
+  glm::quat q = object.GetLocalRotation();
+  entry["position"] = {p.x, p.y, p.z};
+  entry["rotation"] = {q.x, q.y, q.z, q.w};
+  entry["scale"] = {s.x, s.y, s.z};
+  entry["$src"] = object.GetId();
+  JsonFieldWriter::RefEncoder encode = [&](Object* target) -> json {
+    if (!target) return nullptr;
+    referenced[target->GetId()] = target;
+    return json{{"$id", target->GetId()}};
+  };
+  json components = json::array();
+  for (const auto& c : object.GetComponents()) {
+    if (c->IsDestroyQueued()) continue;
+    json cj = json::object();
+    JsonFieldWriter writer(cj, encode);
+    c->Describe(writer);
+    cj["type"] = std::string(c->TypeName());
+    cj["enabled"] = c->IsEnabled();
+    cj["$src"] = c->GetId();
+    components.push_back(std::move(cj));
+  }
+  entry["components"] = std::move(components);
+  json children = json::array();
+  for (size_t i = 0; i < object.GetChildCount(); ++i) {
+    const SceneObject& child = *object.GetChild(i);
+    if (!child.IsDestroyQueued()) children.push_back(WriteEntry(child, referenced));
+  }
+  entry["children"] = std::move(children);
+  return entry;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneObject> Content::CloneTree(const SceneObject& original) {
+  std::unordered_map<ObjectId, Object*> referenced;
+  json entry = WriteEntry(original, referenced);
+  std::vector<LoadError> errors;
+  Builder builder(*this, "clone of \"" + original.GetName() + "\"", errors);
+  builder.CloneOriginals = std::move(referenced);
+  Builder::Scope scope{nullptr, nullptr};
+  auto copy = builder.Build(entry, nullptr, "", scope);
+  builder.ResolveAll();
+  for (auto& e : errors) Log::Error(e.Format());
+  return copy;
+}
+
+std::vector<LoadError> Content::CheckAll() {
+  std::vector<LoadError> errors;
+  const auto& build = GetBuildList();
+  if (build.empty()) errors.push_back({"build.json", "", "scenes", "the build list is empty or missing"});
+  std::vector<std::string> scenes = ListFiles("scenes");
+  for (const std::string& name : build)
+    if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
+      errors.push_back({"build.json", "", "scenes", "scene \"" + name + "\" has no file scenes/" + name + ".json"});
+  for (const std::string& name : scenes) BuildScene(name, errors);
+  for (const std::string& name : ListFiles("prefabs")) InstantiatePrefab(name, errors);
+  AssetLoadErrors.clear();
+  bool was = Log::IsEnabled();
+  Log::SetEnabled(false);
+  for (const std::string& name : ListFiles("assets")) GetAsset(name);
+  Log::SetEnabled(was);
+  for (auto& e : AssetLoadErrors) errors.push_back(e);
+  return errors;
+}
+
+}  // namespace engine

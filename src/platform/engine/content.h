@@ -1,0 +1,120 @@
+// Content: the build list, scene and prefab files, data assets and the registry of types
+// that data files may name. Everything under content/ is JSON:
+//   build.json            {"scenes": ["Startup", "Level01", ...]}   index = build number
+//   scenes/<name>.json    {"objects": [ <object>, ... ]}
+//   prefabs/<name>.json   <object>
+//   assets/<name>.json    {"type": "CRecipeSO", <field>: <value>, ...}
+// An <object> is {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees),
+// "scale", "components": [{"type": "CFoo", "enabled": true, <field>: <value>}], "children": []}
+// or {"prefab": "Name", ...overrides, "overrides": {"Child/Path": {...}}}.
+// References are texts: "/A/B" (from the root of the file being loaded), "/A/B:CType" (a
+// component of that type), "asset:Name", "prefab:Name", or null. They are resolved after
+// the whole file is built. Every error names the file, the object path and the field.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace engine {
+
+class Component;
+class Fields;
+class SceneObject;
+class World;
+
+struct LoadError {
+  std::string File;
+  std::string ObjectPath;
+  std::string Field;
+  std::string Message;
+  std::string Format() const;
+};
+
+// A design-time data record shared by every scene that names it, loaded once per run.
+class DataAsset : public Object {
+ public:
+  std::string_view TypeName() const override { return "DataAsset"; }
+  virtual void Describe(Fields&) {}
+  const std::string& GetAssetName() const { return AssetName; }
+
+ private:
+  friend class Content;
+  std::string AssetName;
+};
+
+// Every component and asset type a data file may name.
+class TypeRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Object>()>;
+  static TypeRegistry& Global();
+
+  template <class T>
+  void Register() {
+    Factories[std::string(T::kTypeName)] = [] { return std::make_unique<T>(); };
+  }
+  bool Has(std::string_view name) const { return Factories.count(std::string(name)) != 0; }
+  std::unique_ptr<Component> CreateComponent(std::string_view name) const;
+  std::unique_ptr<DataAsset> CreateAsset(std::string_view name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, Factory, std::less<>> Factories;
+};
+
+class Content {
+ public:
+  Content(World& world, std::string dir);
+  ~Content();
+
+  const std::string& GetDir() const { return Dir; }
+  // The build list, read on first use.
+  const std::vector<std::string>& GetBuildList();
+  int BuildIndexOf(std::string_view scene) ;
+
+  // Builds a scene into a new, inactive root (no hooks run yet). Null when the file cannot
+  // be read or parsed; field-level errors are reported and their fields keep the defaults.
+  std::unique_ptr<SceneObject> BuildScene(std::string_view name, std::vector<LoadError>& errors);
+  // Builds a scene from a JSON text (tests and tools).
+  std::unique_ptr<SceneObject> BuildSceneFromText(std::string_view file_label, std::string_view json,
+                                                  std::vector<LoadError>& errors);
+
+  // Run-long caches. Errors are logged once, at the first load.
+  DataAsset* GetAsset(std::string_view name);
+  SceneObject* GetPrefab(std::string_view name);  // an inactive template under the template root
+  // Builds a fresh, detached copy of a prefab (inactive until attached).
+  std::unique_ptr<SceneObject> InstantiatePrefab(std::string_view name, std::vector<LoadError>& errors);
+
+  // Copy of a live subtree: every described field; references into the subtree are remapped.
+  std::unique_ptr<SceneObject> CloneTree(const SceneObject& original);
+
+  std::vector<std::string> ListFiles(std::string_view sub_dir) const;  // names without ".json"
+  // Loads every scene, prefab and asset and returns every error (check-content).
+  std::vector<LoadError> CheckAll();
+
+  std::vector<LoadError>& AssetErrors() { return AssetLoadErrors; }
+
+  // Named layers from layers.json ({"layers": ["Default", "Player", ...]}, index = layer).
+  int LayerIndex(std::string_view name);  // -1 when there is no such layer
+  std::string LayerName(int index);
+
+ private:
+  class Builder;
+  World& Owner;
+  std::string Dir;
+  bool BuildListRead = false;
+  std::vector<std::string> BuildList;
+  std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> Assets;
+  std::map<std::string, SceneObject*, std::less<>> Prefabs;
+  std::vector<std::string> Loading;  // assets being loaded, to stop reference cycles
+  std::vector<LoadError> AssetLoadErrors;
+  bool LayersRead = false;
+  std::vector<std::string> LayerNames;
+};
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include "platform/engine/json_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+const char* KindName(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a number";
+    case json::value_t::string: return "a text";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "an unknown value";
+  }
+}
+
+// "#RRGGBB" or "#RRGGBBAA" as a colour.
+bool ParseHexColour(const std::string& s, glm::vec4& out) {
+  if (s.size() != 7 && s.size() != 9) return false;
+  if (s[0] != '#') return false;
+  unsigned channels[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+    unsigned value = 0;
+    for (size_t k = 1 + i * 2; k < 3 + i * 2; ++k) {
+      char c = s[k];
+      value *= 16;
+      if (c >= '0' && c <= '9') value += c - '0';
+      else if (c >= 'a' && c <= 'f') value += c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') value += c - 'A' + 10;
+      else return false;
+    }
+    channels[i] = value;
+  }
+  out = glm::vec4(channels[0], channels[1], channels[2], channels[3]) / 255.0f;
+  return true;
+}
+
+}  // namespace
+
+JsonFieldReader::JsonFieldReader(const json& object, std::string file, std::string object_path,
+                                 std::vector<LoadError>& errors, std::vector<PendingReference>& references,
+                                 std::string field_prefix)
+    : Object(object),
+      File(std::move(file)),
+      ObjectPath(std::move(object_path)),
+      Prefix(std::move(field_prefix)),
+      Errors(errors),
+      References(references) {}
+
+std::string JsonFieldReader::FieldName(std::string_view name) const {
+  if (name.empty()) return Prefix + ItemLabel;
+  return Prefix.empty() ? std::string(name) : Prefix + "." + std::string(name);
+}
+
+void JsonFieldReader::Fail(std::string_view name, std::string message) {
+  Errors.push_back({File, ObjectPath, FieldName(name), std::move(message)});
+}
+
+const json* JsonFieldReader::Lookup(std::string_view name) {
+  if (name.empty()) return Item;
+  Consumed.emplace_back(name);
+  if (!Object.is_object()) return nullptr;
+  auto it = Object.find(name);
+  return it == Object.end() ? nullptr : &*it;
+}
+
+template <class F>
+void JsonFieldReader::Number(std::string_view name, F& v, bool integer) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (integer) {
+    if (j->is_number_integer() || j->is_number_unsigned()) {
+      long long value = j->get<long long>();
+      if (value < INT32_MIN || value > INT32_MAX) return Fail(name, "integer out of range; default kept");
+      v = static_cast<F>(value);
+      return;
+    }
+    return Fail(name, std::string("expected an integer, found ") + KindName(*j) + "; default kept");
+  }
+  if (!j->is_number()) return Fail(name, std::string("expected a number, found ") + KindName(*j) + "; default kept");
+  double value = j->get<double>();
+  if (!std::isfinite(value)) return Fail(name, "number is not finite; default kept");
+  v = static_cast<F>(value);
+}
+
+void JsonFieldReader::Value(std::string_view name, bool& v) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_boolean()) return Fail(name, std::string("expected true or false, found ") + KindName(*j) + "; default kept");
+  v = j->get<bool>();
+}
+void JsonFieldReader::Value(std::string_view name, int& v) { Number(name, v, true); }
+void JsonFieldReader::Value(std::string_view name, float& v) { Number(name, v, false); }
+void JsonFieldReader::Value(std::string_view name, double& v) { Number(name, v, false); }
+
+void JsonFieldReader::Value(std::string_view name, std::string& v) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_string()) return Fail(name, std::string("expected a text, found ") + KindName(*j) + "; default kept");
+  v = j->get<std::string>();
+}
+
+template <int N, class V>
+void JsonFieldReader::Vector(std::string_view name, V& v) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (N == 4 && j->is_string()) {
+    glm::vec4 c;
+    if (ParseHexColour(j->get<std::string>(), c)) {
+      for (int i = 0; i < N; ++i) v[i] = c[i];
+      return;
+    }
+    return Fail(name, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"; default kept");
+  }
+  if (!j->is_array() || j->size() != N)
+    return Fail(name, "expected a list of " + std::to_string(N) + " numbers; default kept");
+  V out = v;
+  for (int i = 0; i < N; ++i) {
+    const json& e = (*j)[i];
+    if (!e.is_number() || !std::isfinite(e.get<double>()))
+      return Fail(name, "expected a list of " + std::to_string(N) + " numbers; default kept");
+    out[i] = e.get<float>();
+  }
+  v = out;
+}
+
+void JsonFieldReader::Value(std::string_view name, glm::vec2& v) { Vector<2>(name, v); }
+void JsonFieldReader::Value(std::string_view name, glm::vec3& v) { Vector<3>(name, v); }
+void JsonFieldReader::Value(std::string_view name, glm::vec4& v) { Vector<4>(name, v); }
+
+void JsonFieldReader::Value(std::string_view name, glm::quat& v) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_array() || (j->size() != 4)) return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
+  for (const json& e : *j)
+    if (!e.is_number()) return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
+  v = glm::quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
+}
+
+void JsonFieldReader::Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,
+                           std::string_view type_name) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_string())
+    return Fail(name, "expected a name of " + std::string(type_name) + ", found " + KindName(*j) + "; default kept");
+  const std::string text = j->get<std::string>();
+  for (const EnumEntry& e : entries)
+    if (e.Name == text) {
+      value = e.Value;
+      return;
+    }
+  std::string known;
+  for (const EnumEntry& e : entries) known += (known.empty() ? "" : ", ") + std::string(e.Name);
+  Fail(name, "\"" + text + "\" is not a " + std::string(type_name) + " (" + known + "); default kept");
+}
+
+void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (j->is_null()) {
+    ref.Set(nullptr);
+    return;
+  }
+  if (!j->is_string() && !(j->is_object() && j->contains("$id")))
+    return Fail(name, std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
+  References.push_back({nullptr, *j, ObjectPath, FieldName(name)});
+  References.back().Access = ref.Clone();
+}
+
+void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_object()) return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
+  JsonFieldReader nested(*j, File, ObjectPath, Errors, References, FieldName(name));
+  record.Describe(nested);
+  nested.ReportUnknown({});
+}
+
+void JsonFieldReader::List(std::string_view name, ListAccess& list) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_array()) return Fail(name, std::string("expected a list, found ") + KindName(*j) + "; default kept");
+  list.Resize(j->size());
+  const json* saved_item = Item;
+  std::string saved_label = ItemLabel;
+  std::string base = FieldName(name);
+  std::string saved_prefix = Prefix;
+  Prefix = base;
+  for (size_t i = 0; i < j->size(); ++i) {
+    Item = &(*j)[i];
+    ItemLabel = '[';
+    ItemLabel += std::to_string(i);
+    ItemLabel += ']';
+    list.VisitItem(*this, i);
+  }
+  Prefix = saved_prefix;
+  Item = saved_item;
+  ItemLabel = saved_label;
+}
+
+void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> reserved) {
+  if (!Object.is_object()) return;
+  for (auto it = Object.begin(); it != Object.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
+    if (std::find(Consumed.begin(), Consumed.end(), key) != Consumed.end()) continue;
+    Errors.push_back({File, ObjectPath, FieldName(key), "unknown field; ignored"});
+  }
+}
+
+// ---- writer ------------------------------------------------------------------------------
+
+void JsonFieldWriter::Put(std::string_view name, json value) {
+  if (name.empty() && Item) *Item = std::move(value);
+  else Out[std::string(name)] = std::move(value);
+}
+
+void JsonFieldWriter::Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,
+                           std::string_view) {
+  for (const EnumEntry& e : entries)
+    if (e.Value == value) return Put(name, std::string(e.Name));
+  Put(name, value);
+}
+
+void JsonFieldWriter::Record(std::string_view name, RecordAccess& record) {
+  json nested = json::object();
+  JsonFieldWriter writer(nested, Encode);
+  record.Describe(writer);
+  Put(name, std::move(nested));
+}
+
+void JsonFieldWriter::List(std::string_view name, ListAccess& list) {
+  json items = json::array();
+  for (size_t i = 0; i < list.Size(); ++i) {
+    json element;
+    json unused = json::object();
+    JsonFieldWriter writer(unused, Encode);
+    writer.Item = &element;
+    list.VisitItem(writer, i);
+    items.push_back(std::move(element));
+  }
+  Put(name, std::move(items));
+}
+
+}  // namespace engine

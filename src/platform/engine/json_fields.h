@@ -1,0 +1,102 @@
+// Reading and writing described fields as JSON (scene, prefab and asset files; cloning).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/content.h"
+#include "platform/engine/fields.h"
+
+namespace engine {
+
+// A reference seen while reading, kept until the whole file is built.
+struct PendingReference {
+  std::unique_ptr<RefAccess> Access;
+  nlohmann::json Value;
+  std::string ObjectPath;
+  std::string Field;
+};
+
+struct RefAccessHolder;
+
+class JsonFieldReader final : public Fields {
+ public:
+  // Reads fields from `object` (a JSON object). Errors name `file`, `object_path` and the field.
+  JsonFieldReader(const nlohmann::json& object, std::string file, std::string object_path,
+                  std::vector<LoadError>& errors, std::vector<PendingReference>& references,
+                  std::string field_prefix = {});
+
+  void Value(std::string_view name, bool& v) override;
+  void Value(std::string_view name, int& v) override;
+  void Value(std::string_view name, float& v) override;
+  void Value(std::string_view name, double& v) override;
+  void Value(std::string_view name, std::string& v) override;
+  void Value(std::string_view name, glm::vec2& v) override;
+  void Value(std::string_view name, glm::vec3& v) override;
+  void Value(std::string_view name, glm::vec4& v) override;
+  void Value(std::string_view name, glm::quat& v) override;
+  void Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,
+            std::string_view type_name) override;
+  void Reference(std::string_view name, RefAccess& ref) override;
+  void Record(std::string_view name, RecordAccess& record) override;
+  void List(std::string_view name, ListAccess& list) override;
+
+  // Keys of the object that no field consumed, except the ones in `reserved`, are errors.
+  void ReportUnknown(std::initializer_list<std::string_view> reserved);
+
+ private:
+  const nlohmann::json* Lookup(std::string_view name);
+  void Fail(std::string_view name, std::string message);
+  std::string FieldName(std::string_view name) const;
+  template <class F>
+  void Number(std::string_view name, F& v, bool integer);
+  template <int N, class V>
+  void Vector(std::string_view name, V& v);
+
+  const nlohmann::json& Object;
+  const nlohmann::json* Item = nullptr;  // the list item being read (name "")
+  std::string ItemLabel;
+  std::string File;
+  std::string ObjectPath;
+  std::string Prefix;
+  std::vector<LoadError>& Errors;
+  std::vector<PendingReference>& References;
+  std::vector<std::string> Consumed;
+};
+
+class JsonFieldWriter final : public Fields {
+ public:
+  using RefEncoder = std::function<nlohmann::json(Object*)>;
+  JsonFieldWriter(nlohmann::json& out, RefEncoder encode) : Out(out), Encode(std::move(encode)) {}
+
+  void Value(std::string_view name, bool& v) override { Put(name, v); }
+  void Value(std::string_view name, int& v) override { Put(name, v); }
+  void Value(std::string_view name, float& v) override { Put(name, v); }
+  void Value(std::string_view name, double& v) override { Put(name, v); }
+  void Value(std::string_view name, std::string& v) override { Put(name, v); }
+  void Value(std::string_view name, glm::vec2& v) override { Put(name, nlohmann::json::array({v.x, v.y})); }
+  void Value(std::string_view name, glm::vec3& v) override { Put(name, nlohmann::json::array({v.x, v.y, v.z})); }
+  void Value(std::string_view name, glm::vec4& v) override {
+    Put(name, nlohmann::json::array({v.x, v.y, v.z, v.w}));
+  }
+  void Value(std::string_view name, glm::quat& v) override {
+    Put(name, nlohmann::json::array({v.x, v.y, v.z, v.w}));
+  }
+  void Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,
+            std::string_view type_name) override;
+  void Reference(std::string_view name, RefAccess& ref) override { Put(name, Encode(ref.Get())); }
+  void Record(std::string_view name, RecordAccess& record) override;
+  void List(std::string_view name, ListAccess& list) override;
+
+ private:
+  void Put(std::string_view name, nlohmann::json value);
+  nlohmann::json& Out;
+  nlohmann::json* Item = nullptr;
+  RefEncoder Encode;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+// The world: the live scene, the run-long objects, the clocks, input and the frame.
+//
+// World::Step runs one frame in this order (the only place the order is written):
+//   1. input is sampled;
+//   2. physics ticks at the fixed step as often as the game clock needs: OnPhysicsTick,
+//      then the services integrate bodies and raise contacts;
+//   3. OnFirstFrame for components that became active since the last frame, then
+//      OnFrameTick for every active and enabled component, in creation order;
+//   4. deferred routines resume, in start order;
+//   5. OnLateFrameTick, then the services' late work (camera rig blending);
+//   6. deferred destroys, then a pending scene load, then the end-of-frame services
+//      (the preference store saves here);
+//   7. the front end presents the frame (or, headless, just counts it).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/engine/content.h"
+#include "platform/engine/input.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+
+namespace engine {
+
+// An engine service (physics, navigation, UI, ...) hooks into the frame through these.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+  virtual void OnPhysicsStep(double /*step*/) {}  // step 2, after the components' physics ticks
+  virtual void OnBeforeFrameTicks() {}            // step 3, before any frame tick (UI presses)
+  virtual void OnAfterFrameTicks() {}             // step 3, after every frame tick (agents, animators)
+  virtual void OnAfterLateTicks() {}              // step 5
+  virtual void OnEndFrame() {}                    // step 6, after destroys and loads
+  virtual void OnSceneUnloading() {}              // before the old scene is torn down
+  virtual void OnSceneLoaded() {}                 // after the new scene's creation hooks
+};
+
+class World {
+ public:
+  explicit World(std::string content_dir = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the running game lives in (the most recently created one that is alive).
+  static World* Current();
+
+  Time& GetTime() { return TimeState; }
+  Input& GetInput() { return InputState; }
+  Random& GetRandom() { return Random::Global(); }
+  Content& GetContent() { return *ContentState; }
+  RoutineScheduler& GetRoutines() { return Routines; }
+
+  // One frame; `real_delta` is the real time it took (the simulated clock passes a fixed step).
+  void Step(double real_delta);
+  void Step() { Step(TimeState.SimulatedStep()); }
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject* Clone(const SceneObject& original, glm::vec3 position, glm::quat rotation,
+                     SceneObject* parent = nullptr);
+  void Destroy(SceneObject* object);  // at the end of the frame, with its descendants
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(SceneObject* object);
+
+  SceneObject* FindByPath(std::string_view path) const;  // "/A/B" in the scene, then the run-long objects
+  SceneObject* FindWithTag(std::string_view tag) const;  // active objects only
+  std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool include_inactive = false) const {
+    std::vector<T*> out;
+    SceneRoot->CollectInChildren(out, include_inactive);
+    PersistentRoot->CollectInChildren(out, include_inactive);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool include_inactive = false) const {
+    if (T* t = SceneRoot->GetComponentInChildren<T>(include_inactive)) return t;
+    return PersistentRoot->GetComponentInChildren<T>(include_inactive);
+  }
+  SceneObject& GetSceneRoot() { return *SceneRoot; }
+  SceneObject& GetPersistentRoot() { return *PersistentRoot; }
+  SceneObject& GetTemplateRoot() { return *TemplateRoot; }
+
+  // Scenes: take effect at step 6 of the frame.
+  void LoadScene(std::string_view name);
+  void LoadScene(int build_index);
+  int GetSceneCount() const;
+  const std::string& GetActiveSceneName() const { return ActiveSceneName; }
+  int GetActiveSceneBuildIndex() const;
+  bool HasPendingSceneLoad() const { return !PendingScene.empty(); }
+  // Builds a scene at once (tests, start-up); false, with the errors logged, when it cannot load.
+  bool LoadSceneNow(std::string_view name);
+  // Replaces the scene with one built in code (tests): `build` fills the new, inactive root.
+  void LoadSceneNow(std::string_view name, const std::function<void(SceneObject& root)>& build);
+
+  // Services.
+  template <class T>
+  T* AddService(std::unique_ptr<T> service) {
+    T* raw = service.get();
+    ServiceIndex[std::type_index(typeid(T))] = raw;
+    Services.push_back(std::move(service));
+    return raw;
+  }
+  template <class T>
+  T* GetService() const {
+    auto it = ServiceIndex.find(std::type_index(typeid(T)));
+    return it == ServiceIndex.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Digest of every scene object's name, active flag and transform (headless comparison).
+  std::uint64_t Digest() const;
+  size_t ObjectCount() const;
+  bool IsQuitRequested() const { return QuitRequested; }
+  void RequestQuit() { QuitRequested = true; }
+
+  // Engine side (scene objects and components call these).
+  void OnComponentCreated(Component& component);
+  void OnComponentGone(Component& component);
+  void RunGuarded(Component& component, const char* hook, void (Component::*fn)());
+  void ActivateComponent(Component& component);
+  void Activate(SceneObject& object);    // runs creation and activation hooks of the subtree
+  void Deactivate(SceneObject& object);  // runs deactivation hooks, stops routines
+
+ private:
+  void RunPhysicsTicks();
+  void RunFirstFrames();
+  void RunFrameTicks();
+  void RunLateTicks();
+  void ProcessDestroys();
+  void ProcessSceneLoad();
+  void TearDown(SceneObject& object);
+  void CompactTickList();
+  void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
+
+  std::string ContentDir;
+  Time TimeState;
+  Input InputState;
+  RoutineScheduler Routines{TimeState};
+  std::unique_ptr<Content> ContentState;
+  std::unique_ptr<SceneObject> SceneRoot;
+  std::unique_ptr<SceneObject> PersistentRoot;
+  std::unique_ptr<SceneObject> TemplateRoot;
+  std::vector<Component*> Ticking;           // created components, creation order; null = gone
+  std::vector<Component*> PendingFirstFrame;
+  std::vector<Ref<SceneObject>> DestroyObjects;
+  std::vector<Ref<Component>> DestroyComponents;
+  std::vector<std::unique_ptr<WorldService>> Services;
+  std::unordered_map<std::type_index, WorldService*> ServiceIndex;
+  std::string PendingScene;
+  std::string ActiveSceneName;
+  double PhysicsAccumulator = 0;
+  bool QuitRequested = false;
+  bool TickListDirty = false;
+  World* PreviousCurrent = nullptr;
+};
+
+}  // namespace engine
