@@ -1,0 +1,56 @@
+// The two folders the game knows about, and the small file operations it performs on them.
+//
+// The persistent data folder holds everything the game writes (preferences, scene info, SDK
+// logs). It comes from `--data-dir`, or defaults to "entourage" under the user's data home,
+// and is created the first time it is asked for. The package folder is the read-only
+// `content/` directory shipped with the game. Writes are atomic: a reader, or the next run
+// after a crash, sees either the old file or the new one, never a mix.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Folders {
+ public:
+  // The folders the game uses; main sets them from the command line before the first frame.
+  static Folders& Global();
+
+  void SetDataFolder(std::string path);
+  // Creates the folder on first use (logging an error if it cannot), so callers can write
+  // straight into it.
+  const std::string& GetDataFolder();
+
+  void SetPackageFolder(std::string path);
+  const std::string& GetPackageFolder() const { return PackageFolder; }
+
+  // The packaged-file read: a blocking, plain read of `relative` under the package folder.
+  // Absolute paths and paths that climb out with ".." are refused and logged.
+  std::optional<std::string> ReadPackageFile(std::string_view relative) const;
+
+  // $XDG_DATA_HOME/entourage, else $HOME/.local/share/entourage.
+  static std::string DefaultDataFolder();
+
+  // The platform join: an absolute `b` replaces `a`, and exactly one separator sits between.
+  static std::string PathJoin(std::string_view a, std::string_view b);
+  // True for a regular file (or a link to one); folders do not count.
+  static bool FileExists(const std::string& path);
+  // The whole file as bytes; nullopt if it is missing or unreadable (the latter is logged).
+  static std::optional<std::string> ReadTextFile(const std::string& path);
+  // Replaces `path` with `bytes` through a temporary file in the same folder that is flushed
+  // to disk before it is renamed over the target. On failure the old file is untouched, the
+  // temporary is removed, an error naming the file is logged, and the result is false.
+  static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+  // Removes temporaries of `path` left behind by writers that were killed mid-write. A live
+  // process's temporary is left alone.
+  static void RemoveStaleTemporaries(const std::string& path);
+
+ private:
+  std::string DataFolder;
+  bool DataFolderReady = false;
+  std::string PackageFolder;
+};
+
+}  // namespace engine
