@@ -1,7 +1,30 @@
+// The `entourage` executable: run the game (window or headless), check the content.
 #include <CLI/CLI.hpp>
 
+#include "main/commands.h"
+
 int main(int argc, char** argv) {
-  CLI::App app{"Entourage"};
+  CLI::App app{"Entourage: gather a crowd, lead it through the gates, glide to the finish."};
+  app.require_subcommand(1);
+
+  entourage::RunOptions run;
+  CLI::App* run_cmd = app.add_subcommand("run", "Run the game from the start-up scene (or --scene)");
+  run_cmd->add_option("--scene", run.Scene, "Scene to start in instead of build number 0");
+  run_cmd->add_option("--frames", run.Frames, "Stop after this many frames (0: run until quit)");
+  run_cmd->add_option("--seed", run.Seed, "Seed of the random source");
+  run_cmd->add_option("--data-dir", run.DataDir, "Folder for saved progress (default: the user's data folder)");
+  run_cmd->add_option("--content", run.ContentDir, "Content folder")->capture_default_str();
+  run_cmd->add_flag("--headless", run.Headless, "No window: simulated clock, as fast as possible");
+  run_cmd->add_option("--replay", run.ReplayFile, "Play back input recorded with --record");
+  run_cmd->add_option("--record", run.RecordFile, "Record every frame's input to this file");
+  run_cmd->add_option("--screenshot", run.ScreenshotFile, "Write a PNG of the last frame (needs --frames) and exit");
+
+  entourage::CheckOptions check;
+  CLI::App* check_cmd = app.add_subcommand("check-content", "Load every scene, prefab and asset and report each error");
+  check_cmd->add_option("--content", check.ContentDir, "Content folder")->capture_default_str();
+
   CLI11_PARSE(app, argc, argv);
-  return 0;
+  if (*run_cmd) return entourage::RunGame(run);
+  if (*check_cmd) return entourage::CheckContent(check);
+  return 2;
 }

@@ -1,0 +1,28 @@
+// The executable's commands, kept apart from the command-line parsing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace entourage {
+
+struct RunOptions {
+  std::string Scene;
+  std::uint64_t Frames = 0;
+  std::uint64_t Seed = 1;
+  std::string DataDir;
+  std::string ContentDir = ENTOURAGE_CONTENT_DIR;
+  bool Headless = false;
+  std::string ReplayFile;
+  std::string RecordFile;
+  std::string ScreenshotFile;
+};
+
+struct CheckOptions {
+  std::string ContentDir = ENTOURAGE_CONTENT_DIR;
+};
+
+int RunGame(const RunOptions& options);
+int CheckContent(const CheckOptions& options);
+
+}  // namespace entourage

@@ -1,0 +1,27 @@
+// Everything a world needs before the first scene: the types data files may name and the
+// engine services the game calls. One place, so the executable, the bot and the scenario
+// tests build the same world.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace entourage {
+
+struct GameOptions {
+  std::string ContentDir;
+  std::string DataDir;  // empty: the user's data folder
+  std::uint64_t Seed = 1;
+  bool WithAudioDevice = false;
+};
+
+void RegisterAllTypes();
+// Registers types, points the folders at content and data, seeds the random source and
+// installs every engine service into `world`.
+void SetUpWorld(engine::World& world, const GameOptions& options);
+
+}  // namespace entourage

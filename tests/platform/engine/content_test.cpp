@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/content.h"
+#include "platform/engine/fields.h"
+#include "platform/engine/world.h"
+#include "support/test_world.h"
+
+namespace engine {
+namespace {
+
+ENGINE_ENUM(EMood, Calm, Angry = 4, Sleepy)
+
+struct SEntry {
+  static constexpr std::string_view kTypeName = "SEntry";
+  std::string SceneName;
+  int Count = 0;
+  void Describe(Fields& f) {
+    f("SceneName", SceneName);
+    f("Count", Count);
+  }
+};
+
+class Recipe : public DataAsset {
+  ENGINE_TYPE(Recipe)
+ public:
+  std::vector<std::string> Items;
+  void Describe(Fields& f) override { f("Items", Items); }
+};
+
+class Holder : public Component {
+  ENGINE_TYPE(Holder)
+ public:
+  float Speed = 1.5f;
+  EMood Mood = EMood::Calm;
+  glm::vec3 Offset{0, 1, 0};
+  std::vector<SEntry> Entries;
+  Ref<SceneObject> Target;
+  Ref<Holder> Other;
+  Ref<Recipe> UsedRecipe;
+  Ref<SceneObject> Template;
+  void Describe(Fields& f) override {
+    f("Speed", Speed);
+    f("Mood", Mood);
+    f("Offset", Offset);
+    f("Entries", Entries);
+    f("Target", Target);
+    f("Other", Other);
+    f("UsedRecipe", UsedRecipe);
+    f("Template", Template);
+  }
+};
+
+// A content folder written for one test and removed after it.
+class ContentDir {
+ public:
+  ContentDir() {
+    Path = std::filesystem::temp_directory_path() / ("entourage-content-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(Counter++));
+    for (const char* d : {"scenes", "prefabs", "assets"}) std::filesystem::create_directories(Path / d);
+  }
+  ~ContentDir() { std::filesystem::remove_all(Path); }
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(Path / relative) << text; }
+  std::string Dir() const { return Path.string(); }
+
+ private:
+  static inline int Counter = 0;
+  std::filesystem::path Path;
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Global().Register<Holder>();
+    TypeRegistry::Global().Register<Recipe>();
+    Dir.Write("build.json", R"({"scenes": ["Main", "Second"]})");
+    Dir.Write("assets/Rich.json", R"({"type": "Recipe", "Items": ["Money", "Money"]})");
+    Dir.Write("prefabs/Dude.json", R"({"name": "Dude", "components": [{"type": "Holder", "Target": "/Hat"}],
+                                      "children": [{"name": "Hat", "position": [0, 2, 0]}]})");
+  }
+  ContentDir Dir;
+};
+
+TEST_F(ContentTest, SceneFileBuildsObjectsFieldsAndReferences) {
+  Dir.Write("scenes/Main.json", R"({"objects": [
+    {"name": "A", "tag": "Level", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Holder", "Speed": 4, "Mood": "Sleepy", "Offset": [1, 1, 1],
+                     "Entries": [{"SceneName": "L1", "Count": 2}, {"SceneName": "L2"}],
+                     "Target": "/B/C", "Other": "/B:Holder", "UsedRecipe": "asset:Rich", "Template": "prefab:Dude"}]},
+    {"name": "B", "components": [{"type": "Holder"}], "children": [{"name": "C"}]},
+    {"prefab": "Dude", "name": "Player", "position": [5, 0, 0]}
+  ]})");
+  World world(Dir.Dir());
+  ASSERT_TRUE(world.LoadSceneNow("Main"));
+  SceneObject* a = world.FindByPath("/A");
+  ASSERT_TRUE(a);
+  auto* h = a->GetComponent<Holder>();
+  EXPECT_FLOAT_EQ(h->Speed, 4);
+  EXPECT_EQ(h->Mood, EMood::Sleepy);
+  ASSERT_EQ(h->Entries.size(), 2u);
+  EXPECT_EQ(h->Entries[0].SceneName, "L1");
+  EXPECT_EQ(h->Entries[0].Count, 2);
+  EXPECT_EQ(h->Target.Get(), world.FindByPath("/B/C"));
+  EXPECT_EQ(h->Other.Get(), world.FindByPath("/B")->GetComponent<Holder>());
+  ASSERT_TRUE(h->UsedRecipe);
+  EXPECT_EQ(h->UsedRecipe->Items, (std::vector<std::string>{"Money", "Money"}));
+  EXPECT_EQ(h->UsedRecipe.Get(), world.GetContent().GetAsset("Rich"));  // one identity for the run
+  ASSERT_TRUE(h->Template);
+  EXPECT_FALSE(h->Template->IsActiveInHierarchy());
+  EXPECT_NEAR(a->GetForward().x, 1, 1e-5);
+  // The prefab instance resolves its own "/Hat" inside itself.
+  SceneObject* player = world.FindByPath("/Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->GetComponent<Holder>()->Target.Get(), player->Find("Hat"));
+  EXPECT_NEAR(player->Find("Hat")->GetPosition().x, 5, 1e-5);
+  EXPECT_EQ(world.FindWithTag("Level"), a);
+}
+
+TEST_F(ContentTest, BadFieldsAreReportedWithFileObjectAndFieldAndKeepDefaults) {
+  Dir.Write("scenes/Main.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "Holder", "Speed": "fast", "Mood": "Furious", "Target": "/Nowhere",
+                                  "Bogus": 1}, {"type": "NoSuchType"}]}
+  ]})");
+  World world(Dir.Dir());
+  std::vector<LoadError> errors;
+  auto root = world.GetContent().BuildScene("Main", errors);
+  ASSERT_TRUE(root);
+  std::vector<std::string> lines;
+  for (auto& e : errors) lines.push_back(e.Format());
+  auto has = [&](const std::string& text) {
+    for (auto& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("scenes/Main.json: object \"/A\": field \"Holder.Speed\": expected a number"));
+  EXPECT_TRUE(has("field \"Holder.Mood\": \"Furious\" is not a EMood"));
+  EXPECT_TRUE(has("field \"Holder.Target\": no object at \"/Nowhere\""));
+  EXPECT_TRUE(has("field \"Holder.Bogus\": unknown field"));
+  EXPECT_TRUE(has("unknown component type \"NoSuchType\""));
+  auto* h = root->Find("A")->GetComponent<Holder>();
+  EXPECT_FLOAT_EQ(h->Speed, 1.5f);
+  EXPECT_EQ(h->Mood, EMood::Calm);
+}
+
+TEST_F(ContentTest, UnreadableSceneLeavesTheCurrentSceneInPlace) {
+  Dir.Write("scenes/Main.json", R"({"objects": [{"name": "Keep"}]})");
+  Dir.Write("scenes/Second.json", R"({"objects": [ {"name": oops ]})");
+  World world(Dir.Dir());
+  entourage::test::LogCapture log;
+  ASSERT_TRUE(world.LoadSceneNow("Main"));
+  EXPECT_FALSE(world.LoadSceneNow("Second"));
+  EXPECT_TRUE(world.FindByPath("/Keep"));
+  EXPECT_TRUE(log.Contains("scenes/Second.json: not valid JSON"));
+}
+
+TEST_F(ContentTest, LoadByBuildNumberIsDeferredAndKeepsSurvivors) {
+  Dir.Write("scenes/Main.json", R"({"objects": [{"name": "Keeper"}, {"name": "Gone"}]})");
+  Dir.Write("scenes/Second.json", R"({"objects": [{"name": "New"}]})");
+  World world(Dir.Dir());
+  ASSERT_TRUE(world.LoadSceneNow("Main"));
+  world.DontDestroyOnLoad(world.FindByPath("/Keeper"));
+  Ref<SceneObject> gone = world.FindByPath("/Gone");
+  world.LoadScene(1);
+  EXPECT_TRUE(gone);  // not before the end of the frame
+  world.Step();
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(world.FindByPath("/New"));
+  EXPECT_TRUE(world.FindByPath("/Keeper"));
+  EXPECT_EQ(world.GetActiveSceneBuildIndex(), 1);
+  EXPECT_EQ(world.GetSceneCount(), 2);
+}
+
+TEST_F(ContentTest, CloneRemapsReferencesInsideTheCopyAndKeepsOutsideOnes) {
+  Dir.Write("scenes/Main.json", R"({"objects": [
+    {"name": "Outside"},
+    {"name": "T", "components": [{"type": "Holder", "Target": "/T/Inner", "Other": "/T:Holder", "Speed": 7}],
+     "children": [{"name": "Inner", "components": [{"type": "Holder", "Target": "/Outside"}]}]}
+  ]})");
+  World world(Dir.Dir());
+  ASSERT_TRUE(world.LoadSceneNow("Main"));
+  SceneObject* original = world.FindByPath("/T");
+  SceneObject* copy = world.Clone(*original, glm::vec3(9, 0, 0), glm::quat(1, 0, 0, 0));
+  ASSERT_TRUE(copy);
+  auto* h = copy->GetComponent<Holder>();
+  EXPECT_FLOAT_EQ(h->Speed, 7);
+  EXPECT_EQ(h->Target.Get(), copy->Find("Inner"));
+  EXPECT_EQ(h->Other.Get(), h);
+  EXPECT_EQ(copy->Find("Inner")->GetComponent<Holder>()->Target.Get(), world.FindByPath("/Outside"));
+  EXPECT_NEAR(copy->GetPosition().x, 9, 1e-5);
+}
+
+TEST_F(ContentTest, CheckAllReportsMissingBuildScenesAndBrokenFiles) {
+  Dir.Write("scenes/Main.json", R"({"objects": []})");
+  Dir.Write("assets/Broken.json", R"({"type": "Recipe", "Items": 3})");
+  World world(Dir.Dir());
+  std::vector<LoadError> errors = world.GetContent().CheckAll();
+  std::string all;
+  for (auto& e : errors) all += e.Format() + "\n";
+  EXPECT_NE(all.find("scene \"Second\" has no file"), std::string::npos) << all;
+  EXPECT_NE(all.find("assets/Broken.json: field \"Items\": expected a list"), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace engine
