@@ -1,5 +1,6 @@
 #include "main/game_setup.h"
 
+#include "foundation/register.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/storage/folders.h"
@@ -12,6 +13,7 @@ void RegisterAllTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterFoundationTypes();
 }
 
 void SetUpWorld(engine::World& world, const GameOptions& options) {

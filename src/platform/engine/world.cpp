@@ -185,10 +185,13 @@ void World::Activate(SceneObject& object) {
     ActivateComponent(*object.Components[i]);
     if (!object.ActiveInHierarchy) return;
   }
-  for (size_t i = 0; i < object.Children.size(); ++i) {
-    SceneObject* child = object.Children[i].get();
-    if (child->ActiveInHierarchy) Activate(*child);
-  }
+  if (object.Children.empty()) return;
+  // A hook may move a child away (surviving loads) or add one while we walk: walk a snapshot.
+  std::vector<Ref<SceneObject>> children;
+  children.reserve(object.Children.size());
+  for (auto& child : object.Children) children.emplace_back(child.get());
+  for (Ref<SceneObject>& child : children)
+    if (child && child->ActiveInHierarchy && !child->DestroyQueued) Activate(*child);
 }
 
 void World::Deactivate(SceneObject& object) {

@@ -1,0 +1,46 @@
+#include "foundation/c_tick_tock.h"
+
+#include <limits>
+
+#include "foundation/c_time.h"
+#include "platform/engine/random.h"
+
+namespace entourage {
+
+CTickTock::CTickTock() : RefTime(CTime::GetTime()) {}
+
+float CTickTock::Tick() {
+  RefTime = CTime::GetTime();
+  return RefTime;
+}
+
+float CTickTock::Tock() const { return CTime::GetTime() - RefTime; }
+
+void CTickTock::CreatedSinceTheBegining() { RefTime = std::numeric_limits<float>::lowest(); }
+
+bool CTickTock::TockPeriodic(float period) {
+  if (CTime::GetTime() - RefTime >= period) {
+    Tick();
+    return true;
+  }
+  return false;
+}
+
+bool CTickTock::RandomWait(float min_time, float max_time) {
+  switch (RandomWaitState) {
+    case ERandomWaitState::Init:
+      RandomWaitTime = engine::Random::Global().Range(min_time, max_time);
+      Tick();
+      RandomWaitState = ERandomWaitState::Wait;
+      return false;
+    case ERandomWaitState::Wait:
+      if (Tock() >= RandomWaitTime) {
+        RandomWaitState = ERandomWaitState::Init;
+        return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+}  // namespace entourage
