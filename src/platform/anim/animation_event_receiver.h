@@ -1,0 +1,20 @@
+// Implemented by components that want the animation events of the animator on their own
+// scene object: timed clip events (`function` as authored) and, at every end of a clip
+// pass, "OnClipEnd". `state` names the state that played the clip.
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+class AnimationEventReceiver {
+ public:
+  virtual void OnAnimationEvent(std::string_view function, std::string_view state) = 0;
+
+ protected:
+  ~AnimationEventReceiver() = default;
+};
+
+inline constexpr std::string_view kClipEndEvent = "OnClipEnd";
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "platform/nav/nav_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <limits>
+
+#include "platform/engine/scene_object.h"
+#include "platform/nav/nav_agent.h"
+
+namespace engine {
+namespace {
+
+// Overlap removed per step, split between the two agents; below 1 so that crowds settle
+// over a few frames instead of bouncing.
+constexpr float kPushShare = 0.6f;
+// Below this steering speed an agent keeps its heading rather than spin on the spot.
+constexpr float kTurnMinSpeed = 1e-3f;
+
+glm::vec2 MoveTowards(glm::vec2 from, glm::vec2 to, float max_delta) {
+  glm::vec2 d = to - from;
+  float len = glm::length(d);
+  if (len <= max_delta || len < 1e-9f) return to;
+  return from + d * (max_delta / len);
+}
+
+glm::vec2 ClampLength(glm::vec2 v, float max_length) {
+  float len = glm::length(v);
+  if (len > max_length && len > 0) return v * (max_length / len);
+  return v;
+}
+
+bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+float SafeRadius(const NavAgent& a) {
+  return a.Radius > 0 && std::isfinite(a.Radius) ? a.Radius : 0;
+}
+
+// Two agents on the very same spot part along a direction fixed by who they are.
+glm::vec2 PartingDirection(size_t i, size_t j) {
+  const float angle = static_cast<float>(i * 31 + j) * 2.3999632f;  // golden angle, radians
+  return {std::cos(angle), std::sin(angle)};
+}
+
+void TurnToward(SceneObject& object, glm::vec3 direction, float max_degrees) {
+  const glm::vec3 forward = object.GetForward();
+  const float current = glm::degrees(std::atan2(forward.x, forward.z));
+  const float target = glm::degrees(std::atan2(direction.x, direction.z));
+  float delta = std::fmod(target - current, 360.0f);
+  if (delta > 180.0f) delta -= 360.0f;
+  if (delta < -180.0f) delta += 360.0f;
+  const float turn = std::clamp(delta, -max_degrees, max_degrees);
+  object.SetRotation(glm::angleAxis(glm::radians(current + turn), glm::vec3(0, 1, 0)));
+}
+
+}  // namespace
+
+void NavService::Add(NavAgent& agent) {
+  if (agent.Registered) return;
+  agent.Registered = true;
+  Agents.emplace_back(&agent);
+}
+
+size_t NavService::AgentCount() const {
+  return static_cast<size_t>(
+      std::count_if(Agents.begin(), Agents.end(), [](const Ref<NavAgent>& r) { return bool(r); }));
+}
+
+void NavService::OnAfterFrameTicks() { Step(static_cast<float>(Owner.GetTime().GetDeltaTime())); }
+
+void NavService::Compact() {
+  Agents.erase(
+      std::remove_if(Agents.begin(), Agents.end(), [](const Ref<NavAgent>& r) { return !r; }),
+      Agents.end());
+}
+
+void NavService::Step(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  Active.clear();
+  bool gone = false;
+  for (const Ref<NavAgent>& ref : Agents) {
+    NavAgent* agent = ref.Get();
+    if (!agent)
+      gone = true;
+    else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued())
+      Active.push_back(agent);
+  }
+  if (gone) Compact();
+  const size_t n = Active.size();
+  Start.resize(n);
+  Next.resize(n);
+  Steering.resize(n);
+  for (size_t i = 0; i < n; ++i) Steer(*Active[i], i, dt);
+  Separate();
+  for (size_t i = 0; i < n; ++i) Apply(*Active[i], i, dt);
+}
+
+void NavService::Steer(NavAgent& a, size_t i, float dt) {
+  const glm::vec3 p = a.GetPosition();
+  Start[i] = {p.x, p.z};
+  Next[i] = Start[i];
+  Steering[i] = {0, 0, 0};
+  if (!IsFinite(Start[i])) return;
+
+  glm::vec2 velocity{a.Velocity.x, a.Velocity.z};
+  const bool overridden = a.VelocityOverride;
+  a.VelocityOverride = false;
+  const bool steering_to_path = a.PathActive && !a.Stopped && !overridden;
+  if (!overridden) {
+    const float accel =
+        a.Acceleration > 0 ? a.Acceleration : std::numeric_limits<float>::infinity();
+    const float speed = a.Speed > 0 && std::isfinite(a.Speed) ? a.Speed : 0;
+    glm::vec2 desired{0, 0};
+    if (steering_to_path) {
+      a.AdvanceCorner(p, std::max(0.05f, speed * dt));
+      const glm::vec3 t = a.SteeringTarget();
+      const glm::vec2 to{t.x - p.x, t.z - p.z};
+      const float dist = glm::length(to);
+      // The stopping distance read here is the one set during this frame's ticks.
+      const float margin = a.GetRemainingDistance() - a.GetStoppingDistance();
+      if (margin > 0 && dist > 1e-5f) {
+        float cap = speed;
+        if (a.AutoBraking && std::isfinite(accel))
+          cap = std::min(cap, std::sqrt(2 * accel * margin));
+        desired = to * (cap / dist);
+      }
+    }
+    velocity = ClampLength(MoveTowards(velocity, desired, accel * dt), speed);
+  }
+  Steering[i] = {velocity.x, 0, velocity.y};
+
+  glm::vec2 step = velocity * dt;
+  if (steering_to_path && a.NextCorner + 1 == a.Corners.size()) {
+    // On the last leg the agent never runs past the destination itself.
+    const glm::vec3 t = a.SteeringTarget();
+    const float dist = glm::length(glm::vec2(t.x - p.x, t.z - p.z));
+    step = ClampLength(step, dist);
+  }
+  Next[i] = Start[i] + step;
+}
+
+void NavService::Separate() {
+  const size_t n = Active.size();
+  if (n < 2) return;
+  float max_radius = 0;
+  for (NavAgent* a : Active) max_radius = std::max(max_radius, SafeRadius(*a));
+  if (max_radius <= 0) return;
+  Grid.Build(Next, 2 * max_radius);
+  Push.assign(n, glm::vec2(0, 0));
+  Grid.ForEachNearPair([&](size_t i, size_t j) {
+    const NavAgent& a = *Active[i];
+    const NavAgent& b = *Active[j];
+    const float reach = SafeRadius(a) + SafeRadius(b);
+    const glm::vec2 d = Next[i] - Next[j];
+    const float dist = glm::length(d);
+    if (dist >= reach) return;
+    const float wa = a.Separation ? 1.0f : 0.0f;
+    const float wb = b.Separation ? 1.0f : 0.0f;
+    if (wa + wb == 0) return;
+    const glm::vec2 dir =
+        dist > 1e-6f ? d / dist : PartingDirection(std::min(i, j), std::max(i, j));
+    const glm::vec2 push = dir * ((reach - dist) * kPushShare / (wa + wb));
+    Push[i] += push * wa;
+    Push[j] -= push * wb;
+  });
+  // One step moves an agent by at most its own radius, however many push it at once.
+  for (size_t i = 0; i < n; ++i) Next[i] += ClampLength(Push[i], SafeRadius(*Active[i]));
+}
+
+void NavService::Apply(NavAgent& a, size_t i, float dt) {
+  if (!IsFinite(Next[i]) || !IsFinite(Start[i])) return;
+  SceneObject& object = a.GetSceneObject();
+  const float y = object.GetPosition().y;
+  object.SetPosition({Next[i].x, y, Next[i].y});
+  const glm::vec3 steering = Steering[i];
+  const float limit = std::max(a.Speed, glm::length(steering));
+  const glm::vec2 moved = ClampLength((Next[i] - Start[i]) / dt, limit);
+  a.Velocity = {moved.x, 0, moved.y};
+  if (a.UpdateRotation && glm::length(steering) > kTurnMinSpeed)
+    TurnToward(object, steering, std::max(0.0f, a.AngularSpeed) * dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Moves every navigation agent once per frame, after all frame ticks, in registration order.
+//
+// Each step, for every active and enabled agent: steer (accelerate toward the next corner
+// of its path, brake ahead of the stop so it halts within its stopping distance), move over
+// the ground plane keeping the object's height, push overlapping agents apart (a uniform
+// grid keeps that proportional to who stands near), then turn the object toward its motion.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
+#include "platform/nav/separation_grid.h"
+
+namespace engine {
+
+class NavAgent;
+
+class NavService final : public WorldService {
+ public:
+  explicit NavService(World& world) : Owner(world) {}
+
+  void OnAfterFrameTicks() override;
+
+  // Agents join at creation (or when the service is installed) and leave when destroyed.
+  void Add(NavAgent& agent);
+  size_t AgentCount() const;
+
+  // One step of `dt` seconds; the frame hook calls it with the frame delta.
+  void Step(float dt);
+
+ private:
+  void Steer(NavAgent& agent, size_t i, float dt);
+  void Separate();
+  void Apply(NavAgent& agent, size_t i, float dt);
+  void Compact();
+
+  World& Owner;
+  std::vector<Ref<NavAgent>> Agents;  // registration order; null once destroyed
+  // Per-step scratch, indexed like Active; kept so a steady frame allocates nothing.
+  std::vector<NavAgent*> Active;
+  std::vector<glm::vec2> Start;
+  std::vector<glm::vec2> Next;
+  std::vector<glm::vec2> Push;
+  std::vector<glm::vec3> Steering;
+  SeparationGrid Grid;
+};
+
+}  // namespace engine
