@@ -1,0 +1,218 @@
+#include "platform/window/world_painter.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitive_mesh.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat3 uNormal;
+out vec3 vNormal;
+void main() {
+  vNormal = uNormal * aNormal;
+  gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLight;
+out vec4 oColor;
+void main() {
+  float lambert = max(dot(normalize(vNormal), uLight), 0.0);
+  oColor = vec4(uColor.rgb * (0.45 + 0.55 * lambert), uColor.a);
+}
+)";
+
+// Towards the light: above, a little to the left and behind a camera that looks along +z,
+// so faces turned to the player are lit.
+const glm::vec3 kLightDirection = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
+
+// How far a fully dissolved body has shrunk; it is not drawn at all by then.
+constexpr float kDissolveShrink = 0.5f;
+
+GLuint Compile(GLenum kind, const char* source) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    Log::Error(std::string("WorldPainter: shader does not compile: ") + log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(GLuint vs, GLuint fs) {
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    Log::Error(std::string("WorldPainter: shader does not link: ") + log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+bool Finite(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(m[c][r])) return false;
+  return true;
+}
+
+}  // namespace
+
+WorldPainter::WorldPainter() {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vs && fs)
+    Program = Link(vs, fs);
+  else {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+  }
+  if (!Program) return;
+  MvpLocation = glGetUniformLocation(Program, "uMvp");
+  NormalLocation = glGetUniformLocation(Program, "uNormal");
+  ColourLocation = glGetUniformLocation(Program, "uColor");
+  LightLocation = glGetUniformLocation(Program, "uLight");
+
+  for (const EnumEntry& kind : EnumEntries<MeshKind>()) {
+    const MeshData data = BuildPrimitiveMesh(static_cast<MeshKind>(kind.Value));
+    GpuMesh& mesh = Meshes[static_cast<size_t>(kind.Value)];
+    glGenVertexArrays(1, &mesh.Vao);
+    glGenBuffers(1, &mesh.Vbo);
+    glGenBuffers(1, &mesh.Ebo);
+    glBindVertexArray(mesh.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.Vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                 data.Vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+                 data.Indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+    mesh.IndexCount = static_cast<int>(data.Indices.size());
+  }
+  glBindVertexArray(0);
+}
+
+WorldPainter::~WorldPainter() {
+  for (GpuMesh& mesh : Meshes) {
+    if (mesh.Vao) glDeleteVertexArrays(1, &mesh.Vao);
+    if (mesh.Vbo) glDeleteBuffers(1, &mesh.Vbo);
+    if (mesh.Ebo) glDeleteBuffers(1, &mesh.Ebo);
+  }
+  if (Program) glDeleteProgram(Program);
+}
+
+void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view) {
+  if (!object.IsActiveInHierarchy()) return;
+  for (const auto& component : object.GetComponents()) {
+    const auto* r = dynamic_cast<const MeshRenderer*>(component.get());
+    if (!r || r->IsDestroyQueued() || !r->IsActiveAndEnabled()) continue;
+    const float dissolve = r->GetDissolve();
+    if (dissolve >= 1) continue;
+    DrawItem item;
+    item.Mesh = std::clamp(static_cast<int>(r->Mesh), 0, static_cast<int>(Meshes.size()) - 1);
+    item.Model = object.GetLocalToWorld();
+    if (dissolve > 0)
+      item.Model = glm::scale(item.Model, glm::vec3(1 - kDissolveShrink * dissolve));
+    item.Colour = glm::clamp(r->GetDrawColor(), glm::vec4(0), glm::vec4(1));
+    if (!Finite(item.Model) || item.Colour.a <= 0) continue;
+    item.Depth = (view * item.Model[3]).z;
+    (item.Colour.a < 1 ? Transparent : Opaque).push_back(item);
+  }
+  for (size_t i = 0; i < object.GetChildCount(); ++i) Collect(*object.GetChild(i), view);
+}
+
+void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection) {
+  for (const DrawItem& item : items) {
+    const glm::mat3 linear(item.Model);
+    // A body squashed flat on some axis has no normal matrix; it is drawn unlit instead.
+    const glm::mat3 normal =
+        std::fabs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : glm::mat3(0);
+    const glm::mat4 mvp = view_projection * item.Model;
+    glUniformMatrix4fv(MvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix3fv(NormalLocation, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(ColourLocation, 1, glm::value_ptr(item.Colour));
+    const GpuMesh& mesh = Meshes[static_cast<size_t>(item.Mesh)];
+    glBindVertexArray(mesh.Vao);
+    glDrawElements(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void WorldPainter::Draw(World& world, const Camera& camera, int width, int height) {
+  Drawn = 0;
+  if (!Program || width <= 0 || height <= 0) return;
+  const glm::mat4 view = camera.GetViewMatrix();
+  const glm::mat4 view_projection =
+      camera.GetProjectionMatrix(static_cast<float>(width) / height) * view;
+  Opaque.clear();
+  Transparent.clear();
+  Collect(world.GetSceneRoot(), view);
+  Collect(world.GetPersistentRoot(), view);
+  std::sort(Transparent.begin(), Transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.Depth > b.Depth; });
+
+  glUseProgram(Program);
+  glUniform3fv(LightLocation, 1, glm::value_ptr(kLightDirection));
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  DrawItems(Opaque, view_projection);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawItems(Transparent, view_projection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  Drawn = Opaque.size() + Transparent.size();
+}
+
+}  // namespace engine
