@@ -3,28 +3,60 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "main/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
+#include "platform/window/window_front_end.h"
 
 namespace entourage {
 namespace {
 
-std::unique_ptr<engine::InputSource> MakeInput(const RunOptions& options, std::unique_ptr<engine::InputSource> live) {
-  std::unique_ptr<engine::InputSource> source = std::move(live);
-  if (!options.ReplayFile.empty()) {
-    auto replay = engine::ReplayInput::Open(options.ReplayFile);
-    if (!replay) return nullptr;
-    source = std::move(replay);
+// The live source (window or scripted), wrapped for replay and recording as asked.
+class InputChain {
+ public:
+  bool Build(const RunOptions& options, engine::InputSource* live) {
+    engine::InputSource* source = live;
+    if (!options.ReplayFile.empty()) {
+      Replay = engine::ReplayInput::Open(options.ReplayFile);
+      if (!Replay) return false;
+      source = Replay.get();
+    }
+    if (!source) {
+      Idle = std::make_unique<engine::ScriptedInput>();
+      source = Idle.get();
+    }
+    if (!options.RecordFile.empty()) {
+      Recording = std::make_unique<engine::RecordingInput>(std::make_unique<Forward>(source), options.RecordFile);
+      if (!Recording->IsOpen()) return false;
+      source = Recording.get();
+    }
+    Source = source;
+    return true;
   }
-  if (!source) source = std::make_unique<engine::ScriptedInput>();
-  if (!options.RecordFile.empty())
-    source = std::make_unique<engine::RecordingInput>(std::move(source), options.RecordFile);
-  return source;
-}
+  engine::InputSource* Get() const { return Source; }
+
+ private:
+  // Lets the recorder wrap a source it does not own.
+  class Forward final : public engine::InputSource {
+   public:
+    explicit Forward(engine::InputSource* inner) : Inner(inner) {}
+    void Sample(std::uint64_t frame, const engine::InputFrame& previous, engine::InputFrame& out) override {
+      Inner->Sample(frame, previous, out);
+    }
+
+   private:
+    engine::InputSource* Inner;
+  };
+  std::unique_ptr<engine::ScriptedInput> Idle;
+  std::unique_ptr<engine::ReplayInput> Replay;
+  std::unique_ptr<engine::RecordingInput> Recording;
+  engine::InputSource* Source = nullptr;
+};
 
 bool StartFirstScene(engine::World& world, const RunOptions& options) {
   if (!options.Scene.empty()) return world.LoadSceneNow(options.Scene);
@@ -36,25 +68,97 @@ bool StartFirstScene(engine::World& world, const RunOptions& options) {
   return world.LoadSceneNow(build.front());
 }
 
+void PrintDigest(engine::World& world) {
+  std::printf("frames: %llu\n", static_cast<unsigned long long>(world.GetTime().GetFrameCount()));
+  std::printf("digest: %016llx\n", static_cast<unsigned long long>(world.Digest()));
+}
+
 int RunHeadless(const RunOptions& options) {
   engine::World world(options.ContentDir);
   SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
-  auto input = MakeInput(options, nullptr);
-  if (!input) return 1;
-  world.GetInput().SetSource(input.get());
+  InputChain input;
+  if (!input.Build(options, nullptr)) return 1;
+  world.GetInput().SetSource(input.Get());
   if (!StartFirstScene(world, options)) return 1;
   const std::uint64_t frames = options.Frames ? options.Frames : 600;
   for (std::uint64_t i = 0; i < frames && !world.IsQuitRequested(); ++i) world.Step();
-  std::printf("frames: %llu\n", static_cast<unsigned long long>(world.GetTime().GetFrameCount()));
-  std::printf("digest: %016llx\n", static_cast<unsigned long long>(world.Digest()));
+  PrintDigest(world);
   engine::Prefs::Global().Close();
   return 0;
+}
+
+// Renders frame N without showing a window, writes it and exits. The clock is simulated,
+// so the picture is the same frame a headless run would reach.
+int RunScreenshot(const RunOptions& options) {
+  engine::WindowOptions window_options;
+  window_options.Visible = false;
+  window_options.ShowOverlay = false;
+  auto front = engine::WindowFrontEnd::Open(window_options);
+  if (!front) return 1;
+  engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
+  int status = 0;
+  {
+    engine::World world(options.ContentDir);
+    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
+    InputChain input;
+    if (!input.Build(options, nullptr)) return 1;
+    world.GetInput().SetSource(input.Get());
+    if (!StartFirstScene(world, options)) return 1;
+    const std::uint64_t frames = options.Frames ? options.Frames : 1;
+    for (std::uint64_t i = 0; i < frames && !world.IsQuitRequested(); ++i) world.Step();
+    front->Render(world);
+    status = front->Screenshot(options.ScreenshotFile) ? 0 : 1;
+    if (status == 0) std::printf("screenshot: %s\n", options.ScreenshotFile.c_str());
+    PrintDigest(world);
+    engine::Prefs::Global().Close();
+  }
+  return status;
+}
+
+int RunWindow(const RunOptions& options) {
+  auto front = engine::WindowFrontEnd::Open();
+  if (!front) {
+    engine::Log::Warning("run: no window could be opened; running headless");
+    return RunHeadless(options);
+  }
+  int status = 0;
+  {
+    engine::World world(options.ContentDir);
+    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, true});
+    world.GetTime().SetSource(engine::ClockSource::System);
+    InputChain input;
+    if (!input.Build(options, &front->GetInput())) return 1;
+    world.GetInput().SetSource(input.Get());
+    if (!StartFirstScene(world, options)) return 1;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    for (std::uint64_t frame = 0; !world.IsQuitRequested(); ++frame) {
+      if (options.Frames && frame >= options.Frames) break;
+      Clock::time_point now = Clock::now();
+      double delta = std::chrono::duration<double>(now - last).count();
+      last = now;
+      engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
+      world.Step(delta);
+      front->Render(world);
+      front->Present();
+      const int fps = world.GetTime().GetTargetFrameRate();
+      if (fps > 0) {
+        auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        std::this_thread::sleep_until(target);
+      }
+    }
+    engine::Prefs::Global().Close();
+    world.GetInput().SetSource(nullptr);
+  }
+  return status;
 }
 
 }  // namespace
 
 int RunGame(const RunOptions& options) {
-  return RunHeadless(options);
+  if (!options.ScreenshotFile.empty()) return RunScreenshot(options);
+  if (options.Headless) return RunHeadless(options);
+  return RunWindow(options);
 }
 
 int CheckContent(const CheckOptions& options) {
