@@ -1,8 +1,10 @@
 #include "main/game_setup.h"
 
 #include "foundation/register.h"
+#include "main/demo_wanderer.h"
 #include "platform/anim/register.h"
 #include "platform/audio/register.h"
+#include "platform/engine/content.h"
 #include "platform/engine/random.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -27,6 +29,7 @@ void RegisterAllTypes() {
   engine::RegisterAnimTypes();
   engine::RegisterAudioTypes();
   RegisterFoundationTypes();
+  engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 
 namespace {

@@ -1,0 +1,100 @@
+// The start-up content run headless and drawn offscreen: what `entourage run` promises.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "main/game_setup.h"
+#include "platform/engine/input.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/world.h"
+#include "platform/render/texture.h"
+#include "platform/storage/prefs.h"
+#include "platform/window/window_front_end.h"
+#include "support/gl_leak_options.h"
+
+namespace entourage {
+namespace {
+
+std::string TempDataDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / (std::string("entourage-scenario-") + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+std::uint64_t RunStartup(std::uint64_t seed, int frames, engine::InputSource* input = nullptr) {
+  engine::World world(ENTOURAGE_CONTENT_DIR);
+  SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("digest"), seed, false});
+  engine::ScriptedInput idle;
+  world.GetInput().SetSource(input ? input : &idle);
+  EXPECT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
+  for (int i = 0; i < frames; ++i) world.Step();
+  engine::Prefs::Global().Close();
+  return world.Digest();
+}
+
+TEST(HeadlessRun, SameSeedGivesTheSameDigestAndAnotherSeedDiffers) {
+  EXPECT_EQ(RunStartup(7, 120), RunStartup(7, 120));
+  EXPECT_NE(RunStartup(7, 120), RunStartup(8, 120));
+}
+
+TEST(HeadlessRun, ReplayingARecordingReproducesTheRun) {
+  const std::string path = TempDataDir("replay") + "/input.txt";
+  std::uint64_t recorded;
+  {
+    auto script = std::make_unique<engine::ScriptedInput>();
+    script->SetPointer(true, {300, 400});
+    script->SetKey(engine::Key::Space, true);
+    engine::RecordingInput recorder(std::move(script), path);
+    recorded = RunStartup(3, 60, &recorder);
+  }
+  auto replay = engine::ReplayInput::Open(path);
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->FrameCount(), 60u);
+  EXPECT_EQ(RunStartup(3, 60, replay.get()), recorded);
+}
+
+// A pixel of the frame, compared with a tolerance (the rasteriser rounds).
+testing::AssertionResult NearColour(const engine::Texture& frame, float fx, float fy, glm::vec3 expected) {
+  const int x = static_cast<int>(fx * (frame.GetWidth() - 1));
+  const int y = static_cast<int>(fy * (frame.GetHeight() - 1));
+  glm::vec4 c = frame.GetPixel(x, y);
+  glm::vec3 d = glm::abs(glm::vec3(c) - expected);
+  if (d.x < 0.12f && d.y < 0.12f && d.z < 0.12f) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << c.r << ", " << c.g << ", " << c.b;
+}
+
+TEST(Screenshot, StartupSceneShowsItsObjectsWhereTheCameraPutsThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions options;
+  options.Visible = false;
+  options.ShowOverlay = false;
+  auto front = engine::WindowFrontEnd::Open(options);
+  if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
+  engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
+  {
+    engine::World world(ENTOURAGE_CONTENT_DIR);
+    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("shot"), 1, false});
+    engine::ScriptedInput idle;
+    world.GetInput().SetSource(&idle);
+    ASSERT_TRUE(world.LoadSceneNow("Startup"));
+    world.Step();
+    front->Render(world);
+    ASSERT_TRUE(front->Screenshot(std::string(ENTOURAGE_BINARY_DIR) + "/startup.png"));
+    std::unique_ptr<engine::Texture> frame = front->CaptureFrame();
+    ASSERT_TRUE(frame);
+    // Rows count from the bottom: the sky is at the top, the ground at the bottom.
+    EXPECT_TRUE(NearColour(*frame, 0.5f, 0.95f, glm::vec3(0x1A, 0x33, 0x66) / 255.0f));
+    EXPECT_TRUE(NearColour(*frame, 0.5f, 0.05f, glm::vec3(0x6B, 0x8E, 0x5A) / 255.0f * 0.9f));
+    glm::vec4 centre = frame->GetPixel(frame->GetWidth() / 2, frame->GetHeight() * 45 / 100);
+    EXPECT_GT(centre.r, 0.5f);
+    EXPECT_LT(centre.g, 0.3f);
+    engine::Prefs::Global().Close();
+  }
+}
+
+}  // namespace
+}  // namespace entourage
