@@ -15,8 +15,10 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
+#include "platform/anim/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 #include "platform/render/primitive_mesh.h"
 
 namespace engine {
@@ -87,6 +89,42 @@ GLuint Link(GLuint vs, GLuint fs) {
   return program;
 }
 
+bool Contains(std::string_view text, std::string_view word) {
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  if (word.size() > text.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < word.size() && lower(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// A simple pose per animation state, so a player can read it from primitive bodies: walking
+// bobs, a fall lies flat, a cheer hops. Applied about the animated object's own position.
+glm::mat4 PoseFor(const SceneObject& object, const AnimatorPoseHint& hint) {
+  const std::string_view state = hint.State;
+  const float phase = hint.Phase * 6.2831853f;
+  glm::mat4 local(1);
+  if (Contains(state, "fall") || Contains(state, "lie") || Contains(state, "slip")) {
+    local = glm::translate(local, glm::vec3(0, -0.6f, 0)) *
+            glm::rotate(glm::mat4(1), glm::radians(-85.0f), glm::vec3(1, 0, 0));
+  } else if (Contains(state, "cheer") || Contains(state, "dance") || Contains(state, "win") ||
+             Contains(state, "jump")) {
+    local = glm::translate(local, glm::vec3(0, 0.35f * std::fabs(std::sin(phase)), 0));
+  } else if (Contains(state, "walk") || Contains(state, "run") || Contains(state, "move")) {
+    local = glm::translate(local, glm::vec3(0, 0.08f * std::fabs(std::sin(phase * 2)), 0)) *
+            glm::rotate(glm::mat4(1), 0.08f * std::sin(phase * 2), glm::vec3(0, 0, 1));
+  } else {
+    return glm::mat4(1);
+  }
+  const glm::mat4 at = object.GetLocalToWorld();
+  const glm::vec3 origin(at[3]);
+  const glm::quat facing = object.GetRotation();
+  return glm::translate(glm::mat4(1), origin) * glm::mat4_cast(facing) * local *
+         glm::mat4_cast(glm::inverse(facing)) * glm::translate(glm::mat4(1), -origin);
+}
+
 bool Finite(const glm::mat4& m) {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r)
@@ -146,8 +184,12 @@ WorldPainter::~WorldPainter() {
   if (Program) glDeleteProgram(Program);
 }
 
-void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view) {
+void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view, const glm::mat4& parent_pose) {
   if (!object.IsActiveInHierarchy()) return;
+  glm::mat4 pose = parent_pose;
+  if (auto* animator = object.GetComponent<Animator>(); animator && animator->IsActiveAndEnabled())
+    pose = parent_pose * PoseFor(object, animator->GetPoseHint());
+  CollectParticles(object, view, pose);
   for (const auto& component : object.GetComponents()) {
     const auto* r = dynamic_cast<const MeshRenderer*>(component.get());
     if (!r || r->IsDestroyQueued() || !r->IsActiveAndEnabled()) continue;
@@ -155,7 +197,7 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view) {
     if (dissolve >= 1) continue;
     DrawItem item;
     item.Mesh = std::clamp(static_cast<int>(r->Mesh), 0, static_cast<int>(Meshes.size()) - 1);
-    item.Model = object.GetLocalToWorld();
+    item.Model = pose * object.GetLocalToWorld();
     if (dissolve > 0)
       item.Model = glm::scale(item.Model, glm::vec3(1 - kDissolveShrink * dissolve));
     item.Colour = glm::clamp(r->GetDrawColor(), glm::vec4(0), glm::vec4(1));
@@ -163,7 +205,31 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view) {
     item.Depth = (view * item.Model[3]).z;
     (item.Colour.a < 1 ? Transparent : Opaque).push_back(item);
   }
-  for (size_t i = 0; i < object.GetChildCount(); ++i) Collect(*object.GetChild(i), view);
+  for (size_t i = 0; i < object.GetChildCount(); ++i) Collect(*object.GetChild(i), view, pose);
+}
+
+// Particles are drawn as small lit spheres in their start colour, shrinking as they age.
+void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose) {
+  for (const auto& component : object.GetComponents()) {
+    const auto* effect = dynamic_cast<const ParticleEffect*>(component.get());
+    if (!effect || effect->IsDestroyQueued() || !effect->IsActiveAndEnabled()) continue;
+    const glm::mat4 space = effect->SimulationSpace == EParticleSimulationSpace::Local
+                                ? pose * object.GetLocalToWorld()
+                                : pose;
+    for (const Particle& p : effect->LiveParticles()) {
+      const float life = p.StartLifetime > 0 ? std::clamp(p.RemainingLifetime / p.StartLifetime, 0.0f, 1.0f) : 1;
+      const float size = p.StartSize * (0.4f + 0.6f * life);
+      if (size <= 0) continue;
+      DrawItem item;
+      item.Mesh = static_cast<int>(MeshKind::Sphere);
+      item.Model = glm::scale(glm::translate(glm::mat4(1), glm::vec3(space * glm::vec4(p.Position, 1))),
+                              glm::vec3(size));
+      item.Colour = glm::clamp(p.StartColor, glm::vec4(0), glm::vec4(1));
+      if (!Finite(item.Model) || item.Colour.a <= 0) continue;
+      item.Depth = (view * item.Model[3]).z;
+      (item.Colour.a < 1 ? Transparent : Opaque).push_back(item);
+    }
+  }
 }
 
 void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection) {
@@ -190,8 +256,8 @@ void WorldPainter::Draw(World& world, const Camera& camera, int width, int heigh
       camera.GetProjectionMatrix(static_cast<float>(width) / height) * view;
   Opaque.clear();
   Transparent.clear();
-  Collect(world.GetSceneRoot(), view);
-  Collect(world.GetPersistentRoot(), view);
+  Collect(world.GetSceneRoot(), view, glm::mat4(1));
+  Collect(world.GetPersistentRoot(), view, glm::mat4(1));
   std::sort(Transparent.begin(), Transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.Depth > b.Depth; });
 

@@ -39,7 +39,9 @@ class WorldPainter {
     float Depth = 0;
   };
 
-  void Collect(const SceneObject& object, const glm::mat4& view);
+  // `pose` places the object's subtree as its animator's state shows it (bob, fall, cheer).
+  void Collect(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose);
+  void CollectParticles(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose);
   void DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
 
   std::array<GpuMesh, 5> Meshes{};
