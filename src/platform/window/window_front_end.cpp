@@ -19,7 +19,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/window/window_input.h"
+#include "platform/window/canvas_painter.h"
 #include "platform/window/world_painter.h"
+#include "platform/ui/ui_service.h"
 
 namespace engine {
 namespace {
@@ -133,6 +135,7 @@ bool WindowFrontEnd::InitImGui(const WindowOptions& options) {
     return false;
   }
   if (!TextFont) TextFont = io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0];
+  Canvases = std::make_unique<CanvasPainter>(TextFont);
   return true;
 }
 
@@ -147,6 +150,7 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (GlContext) {
     ReleaseFrameBuffer();
     Painter.reset();
+    Canvases.reset();
     SDL_GL_DeleteContext(GlContext);
   }
   if (Window) SDL_DestroyWindow(Window);
@@ -245,6 +249,12 @@ void WindowFrontEnd::Render(World& world) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  if (UiService* ui = world.GetService<UiService>(); ui && ui != MeasuredUi && Canvases) {
+    CanvasPainter* painter = Canvases.get();
+    ui->SetTextMeasurer([painter](std::string_view text, float size) { return painter->MeasureText(text, size); });
+    MeasuredUi = ui;
+  }
+  if (Canvases) Canvases->Draw(world, width, height);
   if (OverlayVisible) DrawOverlay(world);
   CallingDrawers = true;
   for (size_t i = 0; i < Drawers.size(); ++i) {

@@ -28,6 +28,8 @@ class Texture;
 class WindowInput;
 class World;
 class WorldPainter;
+class CanvasPainter;
+class UiService;
 class InputSource;
 
 struct WindowOptions {
@@ -102,6 +104,8 @@ class WindowFrontEnd {
   bool VideoStarted = false;
   bool ImGuiStarted = false;
   std::unique_ptr<WorldPainter> Painter;
+  std::unique_ptr<CanvasPainter> Canvases;
+  UiService* MeasuredUi = nullptr;  // the UI service whose text measurer is ours
   std::unique_ptr<WindowInput> InputState;
   unsigned FrameBuffer = 0, ColourBuffer = 0, DepthBuffer = 0;
   int FrameWidth = 0, FrameHeight = 0;

@@ -1,0 +1,101 @@
+#include "platform/window/canvas_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "platform/ui/text.h"
+#include "platform/engine/world.h"
+
+namespace engine {
+namespace {
+
+ImU32 ToImColor(glm::vec4 c) {
+  c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
+  return IM_COL32(static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                  static_cast<int>(c.b * 255 + 0.5f), static_cast<int>(c.a * 255 + 0.5f));
+}
+
+// Engine screen pixels have y up; ImGui's have y down, in points.
+struct ToImGui {
+  float Height;
+  float Scale;
+  ImVec2 operator()(glm::vec2 p) const { return ImVec2(p.x / Scale, (Height - p.y) / Scale); }
+};
+
+float Horizontal(ETextAnchor a) {
+  switch (a) {
+    case ETextAnchor::UpperLeft:
+    case ETextAnchor::MiddleLeft:
+    case ETextAnchor::LowerLeft: return 0;
+    case ETextAnchor::UpperRight:
+    case ETextAnchor::MiddleRight:
+    case ETextAnchor::LowerRight: return 1;
+    default: return 0.5f;
+  }
+}
+
+float Vertical(ETextAnchor a) {  // 0 top, 1 bottom
+  switch (a) {
+    case ETextAnchor::UpperLeft:
+    case ETextAnchor::UpperCenter:
+    case ETextAnchor::UpperRight: return 0;
+    case ETextAnchor::LowerLeft:
+    case ETextAnchor::LowerCenter:
+    case ETextAnchor::LowerRight: return 1;
+    default: return 0.5f;
+  }
+}
+
+}  // namespace
+
+glm::vec2 CanvasPainter::MeasureText(std::string_view text, float font_size) const {
+  if (!Font || text.empty()) return {0, font_size};
+  ImVec2 size = Font->CalcTextSizeA(font_size, 1e9f, 0, text.data(), text.data() + text.size());
+  return {size.x, size.y};
+}
+
+void CanvasPainter::Draw(World& world, int width, int height) {
+  BuildCanvasDrawList(world, width, height, Commands);
+  if (Commands.empty()) return;
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  const float scale = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
+  const ToImGui to{static_cast<float>(height), scale};
+  for (const UiDrawCommand& c : Commands) {
+    if (c.Clipped) {
+      list->PushClipRect(to({c.Clip.Min.x, c.Clip.Max.y}), to({c.Clip.Max.x, c.Clip.Min.y}), true);
+    }
+    const ImU32 colour = ToImColor(c.Color);
+    switch (c.Kind) {
+      case UiDrawKind::Rect:
+        list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]), to(c.Corners[3]), colour);
+        break;
+      case UiDrawKind::Image:
+        if (c.FillMethod == EFillMethod::None) {
+          list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]), to(c.Corners[3]), colour);
+          break;
+        }
+        BuildFillShape(c, Fan);
+        for (size_t i = 1; i + 1 < Fan.size(); ++i) list->AddTriangleFilled(to(Fan[0]), to(Fan[i]), to(Fan[i + 1]), colour);
+        break;
+      case UiDrawKind::Text: {
+        if (!Font || c.TextContent.empty()) break;
+        const float size_px = std::max(1.0f, c.FontSize);
+        const float wrap = c.HorizontalOverflow == EHorizontalWrapMode::Wrap ? c.Bounds.Width() / scale : 0;
+        ImVec2 text = Font->CalcTextSizeA(size_px / scale, 1e9f, wrap, c.TextContent.data(),
+                                          c.TextContent.data() + c.TextContent.size());
+        const ImVec2 top_left = to({c.Bounds.Min.x, c.Bounds.Max.y});
+        const float box_w = c.Bounds.Width() / scale, box_h = c.Bounds.Height() / scale;
+        ImVec2 at(top_left.x + (box_w - text.x) * Horizontal(c.Alignment),
+                  top_left.y + (box_h - text.y) * Vertical(c.Alignment));
+        list->AddText(Font, size_px / scale, at, colour, c.TextContent.data(),
+                      c.TextContent.data() + c.TextContent.size(), wrap);
+        break;
+      }
+    }
+    if (c.Clipped) list->PopClipRect();
+  }
+}
+
+}  // namespace engine
