@@ -1,5 +1,6 @@
 #include "main/game_setup.h"
 
+#include "effects/register.h"
 #include "foundation/register.h"
 #include "main/demo_wanderer.h"
 #include "platform/anim/register.h"
@@ -14,6 +15,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/register.h"
 #include "platform/storage/folders.h"
+#include "platform/ui/register.h"
+#include "platform/ui/ui_service.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/prefs_service.h"
 
@@ -28,15 +31,19 @@ void RegisterAllTypes() {
   engine::RegisterNavTypes();
   engine::RegisterAnimTypes();
   engine::RegisterAudioTypes();
+  engine::RegisterUiTypes();
   RegisterFoundationTypes();
+  RegisterEffectsTypes();
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 
 namespace {
 
-// Presses on props are rays from the main camera through the pointer.
-void InstallScreenRays(engine::World& world, engine::PhysicsWorld& physics) {
-  physics.SetScreenRayProvider([&world](glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
+// Presses on props are rays from the main camera through the pointer; a press that landed on
+// the HUD does not reach the props behind it.
+void InstallScreenRays(engine::World& world, engine::PhysicsWorld& physics, engine::UiService& ui) {
+  physics.SetScreenRayProvider([&world, &ui](glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
+    if (ui.WasPressOverUi()) return false;
     engine::Camera* camera = engine::Camera::Main(world);
     if (!camera) return false;
     const engine::Screen& s = engine::Screen::Get();
@@ -58,8 +65,10 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   engine::Prefs::Global().Load(folders.GetDataFolder());
   engine::Random::Global().Seed(options.Seed);
 
-  // Service order is frame order within a step: physics, then agents, animators, rig.
-  InstallScreenRays(world, engine::InstallPhysics(world));
+  // Service order is frame order within a step: the HUD takes presses first, then physics,
+  // agents, animators and the camera rig.
+  engine::UiService& ui = engine::InstallUi(world);
+  InstallScreenRays(world, engine::InstallPhysics(world), ui);
   engine::InstallNav(world);
   engine::InstallAnim(world);
   engine::InstallCameraRig(world);
