@@ -1,15 +1,18 @@
 #include "main/commands.h"
 
 #include <chrono>
+#include <iostream>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
+#include "app/prefs_command.h"
 #include "main/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
+#include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/window/window_front_end.h"
 
@@ -159,6 +162,20 @@ int RunGame(const RunOptions& options) {
   if (!options.ScreenshotFile.empty()) return RunScreenshot(options);
   if (options.Headless) return RunHeadless(options);
   return RunWindow(options);
+}
+
+int EditPrefs(const PrefsOptions& options) {
+  engine::Folders& folders = engine::Folders::Global();
+  if (!options.DataDir.empty()) folders.SetDataFolder(options.DataDir);
+  engine::Prefs::Global().Load(folders.GetDataFolder());
+  int status = 2;
+  if (options.Action == "list") status = PrefsList(std::cout);
+  else if (options.Action == "get") status = PrefsGet(options.Key, std::cout);
+  else if (options.Action == "set") status = PrefsSet(options.Key, options.Value, std::cout);
+  else if (options.Action == "delete") status = PrefsDelete(options.Key, std::cout);
+  else if (options.Action == "clear") status = PrefsClear(std::cout);
+  engine::Prefs::Global().Close();
+  return status;
 }
 
 int CheckContent(const CheckOptions& options) {

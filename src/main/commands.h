@@ -22,7 +22,15 @@ struct CheckOptions {
   std::string ContentDir = ENTOURAGE_CONTENT_DIR;
 };
 
+struct PrefsOptions {
+  std::string Action;  // list, get, set, delete, clear
+  std::string Key;
+  std::string Value;
+  std::string DataDir;
+};
+
 int RunGame(const RunOptions& options);
+int EditPrefs(const PrefsOptions& options);
 int CheckContent(const CheckOptions& options);
 
 }  // namespace entourage

@@ -1,6 +1,8 @@
 #include "main/game_setup.h"
 
+#include "app/register_persistence.h"
 #include "effects/register.h"
+#include "foundation/object_pooling_system.h"
 #include "foundation/register.h"
 #include "main/demo_wanderer.h"
 #include "platform/anim/register.h"
@@ -17,6 +19,7 @@
 #include "platform/storage/folders.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "ui/ui_animations.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/prefs_service.h"
 
@@ -34,6 +37,9 @@ void RegisterAllTypes() {
   engine::RegisterUiTypes();
   RegisterFoundationTypes();
   RegisterEffectsTypes();
+  RegisterPoolTypes();
+  RegisterUiAnimationTypes();
+  RegisterAppPersistenceTypes();
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 

@@ -23,7 +23,25 @@ int main(int argc, char** argv) {
   CLI::App* check_cmd = app.add_subcommand("check-content", "Load every scene, prefab and asset and report each error");
   check_cmd->add_option("--content", check.ContentDir, "Content folder")->capture_default_str();
 
+  entourage::PrefsOptions prefs;
+  CLI::App* prefs_cmd = app.add_subcommand("prefs", "Read and edit the saved preferences");
+  prefs_cmd->require_subcommand(1);
+  prefs_cmd->add_option("--data-dir", prefs.DataDir, "Folder of the saved progress (default: the user's data folder)");
+  prefs_cmd->add_subcommand("list", "Every key with its kind and value")->callback([&] { prefs.Action = "list"; });
+  CLI::App* get_cmd = prefs_cmd->add_subcommand("get", "The value of one key");
+  get_cmd->add_option("KEY", prefs.Key)->required();
+  get_cmd->callback([&] { prefs.Action = "get"; });
+  CLI::App* set_cmd = prefs_cmd->add_subcommand("set", "Store a value (the key's kind decides how it is read)");
+  set_cmd->add_option("KEY", prefs.Key)->required();
+  set_cmd->add_option("VALUE", prefs.Value)->required();
+  set_cmd->callback([&] { prefs.Action = "set"; });
+  CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "Remove one key");
+  delete_cmd->add_option("KEY", prefs.Key)->required();
+  delete_cmd->callback([&] { prefs.Action = "delete"; });
+  prefs_cmd->add_subcommand("clear", "Remove every key")->callback([&] { prefs.Action = "clear"; });
+
   CLI11_PARSE(app, argc, argv);
+  if (*prefs_cmd) return entourage::EditPrefs(prefs);
   if (*run_cmd) return entourage::RunGame(run);
   if (*check_cmd) return entourage::CheckContent(check);
   return 2;
