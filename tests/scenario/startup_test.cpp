@@ -96,5 +96,45 @@ TEST(Screenshot, StartupSceneShowsItsObjectsWhereTheCameraPutsThem) {
   }
 }
 
+TEST(Screenshot, ServicesSceneShowsCharactersParticlesAndACanvas) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions options;
+  options.Visible = false;
+  options.ShowOverlay = false;
+  auto front = engine::WindowFrontEnd::Open(options);
+  if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
+  engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
+  engine::World world(ENTOURAGE_CONTENT_DIR);
+  SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("services"), 1, false});
+  engine::ScriptedInput idle;
+  world.GetInput().SetSource(&idle);
+  ASSERT_TRUE(world.LoadSceneNow("ServicesDemo"));
+  for (int i = 0; i < 40; ++i) world.Step();
+  front->Render(world);
+  ASSERT_TRUE(front->Screenshot(std::string(ENTOURAGE_BINARY_DIR) + "/services.png"));
+  std::unique_ptr<engine::Texture> frame = front->CaptureFrame();
+  ASSERT_TRUE(frame);
+  // The progress image is filled to 60%: green on its left part, the dark back on its right.
+  EXPECT_TRUE(NearColour(*frame, 0.3f, 0.828f, glm::vec3(0x40, 0xE0, 0x70) / 255.0f));
+  EXPECT_FALSE(NearColour(*frame, 0.75f, 0.828f, glm::vec3(0x40, 0xE0, 0x70) / 255.0f));
+  // The button's orange face, left of its label.
+  EXPECT_TRUE(NearColour(*frame, 0.3f, 0.135f, glm::vec3(0xF0, 0x80, 0x20) / 255.0f));
+  // The nerd's blue body in the middle of the crowd.
+  glm::vec4 body = frame->GetPixel(frame->GetWidth() / 2, frame->GetHeight() * 48 / 100);
+  EXPECT_GT(body.b, 0.5f);
+  EXPECT_LT(body.r, 0.4f);
+  // White title letters and orange sparkles, counted over their regions.
+  auto count = [&](float x0, float x1, float y0, float y1, auto match) {
+    int n = 0;
+    for (int y = static_cast<int>(y0 * frame->GetHeight()); y < static_cast<int>(y1 * frame->GetHeight()); ++y)
+      for (int x = static_cast<int>(x0 * frame->GetWidth()); x < static_cast<int>(x1 * frame->GetWidth()); ++x)
+        n += match(frame->GetPixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(count(0.2f, 0.8f, 0.88f, 0.96f, [](glm::vec4 c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }), 200);
+  EXPECT_GT(count(0.3f, 0.7f, 0.6f, 0.8f, [](glm::vec4 c) { return c.r > 0.7f && c.g > 0.35f && c.g < 0.65f && c.b < 0.3f; }), 50);
+  engine::Prefs::Global().Close();
+}
+
 }  // namespace
 }  // namespace entourage
