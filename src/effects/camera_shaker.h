@@ -6,13 +6,14 @@
 #pragma once
 
 #include "foundation/c_tick_tock.h"
+#include "effects/i_camera_shaker.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/render/virtual_camera.h"
 
 namespace entourage {
 
-class CCameraShaker : public engine::Component {
+class CCameraShaker : public engine::Component, public ICameraShaker {
   ENGINE_TYPE(CCameraShaker)
  public:
   void OnCreate() override;
@@ -20,7 +21,7 @@ class CCameraShaker : public engine::Component {
 
   // Starts a shake of `duration_sec` seconds from these gains. A duration of zero or less is
   // a shake that is already over: the noise is switched off at once.
-  void Shake(float amp, float freq, float duration_sec);
+  void Shake(float amp, float freq, float duration_sec) override;
 
   bool IsShaking() const { return IsEnabled(); }
   engine::VirtualCamera* GetVirtualCamera() const { return VirtualCam.Get(); }

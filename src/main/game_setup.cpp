@@ -1,11 +1,14 @@
 #include "main/game_setup.h"
 
+#include "app/app_flow_partners.h"
+#include "app/register_flow.h"
 #include "app/register_persistence.h"
 #include "effects/register.h"
 #include "foundation/object_pooling_system.h"
 #include "foundation/register.h"
 #include "main/demo_wanderer.h"
 #include "platform/anim/register.h"
+#include "platform/audio/audio_service.h"
 #include "platform/audio/register.h"
 #include "platform/engine/content.h"
 #include "platform/engine/random.h"
@@ -19,6 +22,7 @@
 #include "platform/storage/folders.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "ui/register.h"
 #include "ui/ui_animations.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/prefs_service.h"
@@ -40,6 +44,8 @@ void RegisterAllTypes() {
   RegisterPoolTypes();
   RegisterUiAnimationTypes();
   RegisterAppPersistenceTypes();
+  RegisterAppFlowTypes();
+  RegisterUiBaseTypes();
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 
@@ -61,6 +67,17 @@ void InstallScreenRays(engine::World& world, engine::PhysicsWorld& physics, engi
   });
 }
 
+// The game's sound switch reaches the audio service through the flow's interface.
+class GlobalAudioPause final : public IGlobalAudioPause {
+ public:
+  explicit GlobalAudioPause(engine::AudioService& audio) : Audio(audio) {}
+  void SetGlobalAudioPause(bool paused) override { Audio.SetGlobalPause(paused); }
+  bool IsGlobalAudioPaused() const override { return Audio.IsGlobalPaused(); }
+
+ private:
+  engine::AudioService& Audio;
+};
+
 }  // namespace
 
 void SetUpWorld(engine::World& world, const GameOptions& options) {
@@ -78,7 +95,8 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   engine::InstallNav(world);
   engine::InstallAnim(world);
   engine::InstallCameraRig(world);
-  engine::InstallAudio(world, options.WithAudioDevice);
+  engine::AudioService& audio = engine::InstallAudio(world, options.WithAudioDevice);
+  world.AddService<IGlobalAudioPause>(std::make_unique<GlobalAudioPause>(audio));
   engine::InstallPrefsSave(world);
 }
 
