@@ -42,8 +42,10 @@ void SceneObject::ActivationChanged(bool was_active) {
     RefreshActiveInHierarchy();
     Owner->Activate(*this);
   } else {
-    Owner->Deactivate(*this);
+    // Flags first, so a deactivation hook that switches something on under this object
+    // cannot leave it marked active under an inactive parent.
     RefreshActiveInHierarchy();
+    Owner->Deactivate(*this);
   }
 }
 

@@ -195,10 +195,16 @@ void World::Activate(SceneObject& object) {
 }
 
 void World::Deactivate(SceneObject& object) {
-  for (auto& child : object.Children)
-    if (child->ActiveInHierarchy) Deactivate(*child);
-  for (auto& c : object.Components) {
-    Routines.StopAllOf(c.get());
+  if (!object.Children.empty()) {
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(object.Children.size());
+    for (auto& child : object.Children) children.emplace_back(child.get());
+    for (Ref<SceneObject>& child : children)
+      if (child && !child->ActiveInHierarchy) Deactivate(*child);
+  }
+  for (size_t i = 0; i < object.Components.size(); ++i) {
+    Component* c = object.Components[i].get();
+    Routines.StopAllOf(c);
     if (c->Activated) {
       c->Activated = false;
       RunGuarded(*c, "OnDeactivate", &Component::OnDeactivate);

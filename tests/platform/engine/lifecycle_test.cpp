@@ -200,3 +200,32 @@ TEST(Routines, ErrorInsideARoutineIsLoggedAndStopsOnlyIt) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Switches another object on from its own deactivation, as a board does with its markers.
+class WakesSibling : public Component {
+ public:
+  Ref<SceneObject> Sibling;
+  void OnDeactivate() override {
+    if (Sibling) Sibling->SetActive(true);
+  }
+};
+
+TEST(Activation, ObjectSwitchedOnDuringItsParentsDeactivationStaysInactiveInHierarchy) {
+  entourage::test::TestWorld w;
+  SceneObject* parent = w.Make("Parent");
+  SceneObject* marker = w.Make("Marker", parent);
+  marker->SetActive(false);
+  auto* waker = w.Make("Waker", parent)->AddComponent<WakesSibling>();
+  waker->Sibling = marker;
+  parent->SetActive(false);
+  EXPECT_TRUE(marker->IsActiveSelf());
+  EXPECT_FALSE(marker->IsActiveInHierarchy());
+  parent->SetActive(true);
+  EXPECT_TRUE(marker->IsActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace engine
