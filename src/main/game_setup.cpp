@@ -6,6 +6,10 @@
 #include "effects/register.h"
 #include "foundation/object_pooling_system.h"
 #include "foundation/register.h"
+#include "gameplay/register_attraction.h"
+#include "gameplay/register_characters.h"
+#include "gameplay/register_gates_creation.h"
+#include "gameplay/register_product_ui.h"
 #include "main/demo_wanderer.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_service.h"
@@ -46,6 +50,10 @@ void RegisterAllTypes() {
   RegisterAppPersistenceTypes();
   RegisterAppFlowTypes();
   RegisterUiBaseTypes();
+  RegisterCharacterTypes();
+  RegisterAttractionTypes();
+  RegisterGatesAndCreationTypes();
+  RegisterProductUiTypes();
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 

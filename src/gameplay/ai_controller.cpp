@@ -1,0 +1,50 @@
+#include "gameplay/ai_controller.h"
+
+#include "gameplay/character_so.h"
+#include "gameplay/feromen_follower.h"
+#include "gameplay/recipe_so.h"
+#include "platform/anim/animator.h"
+
+namespace entourage {
+
+void CAIController::Describe(engine::Fields& f) {
+  CBaseCharacterController::Describe(f);
+  f("FeromenFollower", FeromenFollower);
+}
+
+void CAIController::SetRecipe(CRecipeSO* recipe) {
+  RecipeData = recipe;
+  if (CFeromenFollower* follower = FeromenFollower.Get()) follower->SetComperationItems(recipe);
+}
+
+void CAIController::OnFirstFrame() {
+  CFeromenFollower* follower = FeromenFollower.Get();
+  if (!follower) {
+    ReportField("FeromenFollower", "not set; the bystander neither animates nor compares items");
+  } else {
+    follower->OnIdleState.Add([this] { SetAnimStateToIdle(); }, this);
+    follower->OnMoveState.Add([this] { SetAnimStateToWalk(); }, this);
+    follower->SetSpeed(Speed);
+  }
+  CRecipeSO* recipe = RecipeData.Get();
+  if (!recipe) return;
+  const CCharacterSO* info = recipe->GetCharacterData();
+  if (info) SetEquippedItems(info->GetEquippedItems());
+  if (follower) follower->SetComperationItems(recipe);
+  if (info) {
+    SetDominantAnim(info->GetDominantType());
+  } else {
+    ReportField("RecipeData", "recipe \"" + recipe->GetAssetName() + "\" has no CharacterInfo; the look is left as it is");
+  }
+}
+
+void CAIController::PlayAnimState(EAnimationState state) {
+  const engine::Animator* animator = AnimController.Get();
+  if (!animator) return;
+  if (animator->GetId() == PlayedOn && state == Played) return;
+  SetAnimState(state);
+  PlayedOn = animator->GetId();
+  Played = state;
+}
+
+}  // namespace entourage

@@ -1,0 +1,130 @@
+#include "gameplay/base_character_controller.h"
+
+#include <string>
+
+#include "platform/anim/animator.h"
+#include "platform/engine/log.h"
+#include "platform/render/renderer.h"
+
+namespace entourage {
+
+void CBaseCharacterController::Describe(engine::Fields& f) {
+  f("Gender", Gender);
+  f("CharacterBody", CharacterBody);
+  f("InnerBody", InnerBody);
+  f("PlaceHolderBody", PlaceHolderBody);
+  f("Speed", Speed);
+  f("CanMove", CanMove);
+  f("AnimController", AnimController);
+  f("Equipped", Equipped);
+  f("HeadPieces", HeadPieces);
+  f("BodyPieces", BodyPieces);
+  f("HandPieces", HandPieces);
+  f("FeetPieces", FeetPieces);
+  f("RealBodies", RealBodies);
+  f("RecipeData", RecipeData);
+}
+
+void CBaseCharacterController::ReportField(std::string_view field, std::string_view message) const {
+  engine::Log::Error(std::string(TypeName()) + " on \"" + GetSceneObject().GetPath() + "\": field \"" +
+                     std::string(field) + "\": " + std::string(message));
+}
+
+// ---- animation -------------------------------------------------------------------------------
+
+void CBaseCharacterController::SetDominantAnim(EItemType dominant_trait) {
+  engine::Animator* animator = AnimController.Get();
+  if (!animator) return;
+  animator->SetInteger(kDominantParameter, static_cast<int>(dominant_trait));
+  animator->SetInteger(kGenderParameter, static_cast<int>(Gender));
+}
+
+void CBaseCharacterController::SetAnimState(EAnimationState state) {
+  engine::Animator* animator = AnimController.Get();
+  if (!animator) return;
+  const std::string_view name = engine::EnumName(state);
+  for (const engine::AnimatorParameterDef& parameter : animator->GetParameters()) {
+    if (parameter.Name == kDominantParameter || parameter.Name == kGenderParameter) continue;
+    animator->SetBool(parameter.Name, parameter.Name == name);
+  }
+}
+
+// ---- bodies ----------------------------------------------------------------------------------
+
+engine::SceneObject* CBaseCharacterController::RecipeBody(std::string_view operation) const {
+  const CRecipeSO* recipe = RecipeData.Get();
+  if (!recipe) {
+    ReportField("RecipeData", std::string(operation) + ": no recipe; the body stays as it is");
+    return nullptr;
+  }
+  const std::optional<EItemType> type = recipe->GetBodyType();
+  if (!type) {
+    ReportField("RecipeData", std::string(operation) + ": recipe \"" + recipe->GetAssetName() +
+                                  "\" has no first ingredient; the body stays as it is");
+    return nullptr;
+  }
+  const size_t index = static_cast<size_t>(*type);
+  engine::SceneObject* body = index < RealBodies.size() ? RealBodies[index].Get() : nullptr;
+  if (!body) {
+    ReportField("RealBodies", std::string(operation) + ": no body at index " + std::to_string(index) + " (" +
+                                  std::string(engine::EnumName(*type)) + "); the body stays as it is");
+    return nullptr;
+  }
+  return body;
+}
+
+engine::Animator* CBaseCharacterController::AnimatorOf(engine::SceneObject& body) const {
+  engine::Animator* animator = body.GetComponentInChildren<engine::Animator>(true);
+  if (!animator) ReportField("RealBodies", "body \"" + body.GetName() + "\" has no Animator");
+  return animator;
+}
+
+void CBaseCharacterController::ChangeAtSpawn() {
+  engine::SceneObject* body = RecipeBody("ChangeAtSpawn");
+  if (!body) return;
+  if (engine::SceneObject* placeholder = PlaceHolderBody.Get()) placeholder->SetActive(false);
+  body->SetActive(true);
+  AnimController = AnimatorOf(*body);
+  SetDominantAnim(RecipeData->Ingredients[0]);
+  for (engine::Renderer* renderer : body->GetComponentsInChildren<engine::Renderer>(true))
+    renderer->SetFloat(engine::Renderer::kDissolve, 0);
+}
+
+void CBaseCharacterController::SetEquippedItems(std::vector<EClothingPieces> items) {
+  Equipped = std::move(items);
+  ChangeAtSpawn();
+}
+
+engine::SceneObject* CBaseCharacterController::ChangeBodies() {
+  engine::SceneObject* body = RecipeBody("ChangeBodies");
+  return body ? SwitchBodies(body) : nullptr;
+}
+
+engine::SceneObject* CBaseCharacterController::SwitchBodies(engine::SceneObject* real_body) {
+  if (!real_body) return nullptr;
+  real_body->SetActive(true);
+  AnimController = AnimatorOf(*real_body);
+  if (const CRecipeSO* recipe = RecipeData.Get(); recipe && recipe->GetBodyType())
+    SetDominantAnim(recipe->Ingredients[0]);
+  return real_body;
+}
+
+// ---- clothing --------------------------------------------------------------------------------
+
+void CBaseCharacterController::CrateAndAssignClothes() {
+  Clothes = {HeadPieces, BodyPieces, HandPieces, FeetPieces};
+}
+
+void CBaseCharacterController::SetClothings() {
+  for (const PieceList& region : Clothes)
+    for (const engine::Ref<engine::SceneObject>& piece : region) {
+      engine::SceneObject* object = piece.Get();
+      if (!object) continue;
+      for (EClothingPieces equipped : Equipped) {
+        const std::string_view name = engine::EnumName(equipped);
+        if (!name.empty() && object->CompareTag(name)) object->SetActive(true);
+      }
+    }
+}
+
+}  // namespace entourage

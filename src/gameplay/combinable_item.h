@@ -1,0 +1,39 @@
+// An item prop in the creation area (money, guitar, book, weights). Releasing a press that
+// began on the prop drops it into the fusing station's next slot: the prop's body moves there
+// at double size, its landing effect stays and plays, the station takes its item (which may
+// fuse at once), and the other props of its group disappear. A prop tapped again goes to the
+// next slot (or the last one again) and adds its item once more.
+#pragma once
+
+#include "gameplay/character_vocabulary.h"
+#include "platform/engine/component.h"
+#include "platform/engine/fields.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene_object.h"
+
+namespace engine {
+class ParticleEffect;
+}
+
+namespace entourage {
+
+class CCombinableItem : public engine::Component {
+  ENGINE_TYPE(CCombinableItem)
+ public:
+  static constexpr float kPlacedScale = 2;
+
+  // Design-time fields, in order.
+  engine::Ref<engine::ParticleEffect> PutEffect;
+  EItemType ItemType = EItemType::Money;
+  engine::Ref<engine::SceneObject> ItemBody;  // the prop's own object when not authored
+
+  void Describe(engine::Fields& f) override;
+  void OnCreate() override;
+  void OnPointerUp(const engine::PointerEvent& event) override;
+
+  EItemType GetItemId() const { return ItemType; }
+  // What a release on the prop does; also callable without a pointer.
+  void Drop();
+};
+
+}  // namespace entourage

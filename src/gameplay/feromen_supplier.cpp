@@ -1,0 +1,96 @@
+#include "gameplay/feromen_supplier.h"
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "gameplay/feromen_follower.h"
+#include "gameplay/slippery_floor.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+
+namespace entourage {
+
+void CFeromenSupplier::Describe(engine::Fields& f) {
+  f("IgnoreGender", IgnoreGender);
+  f("Gender", Gender);
+  f("EffectRadius", EffectRadius);
+  f("FeromenStrength", FeromenStrength);
+  f("FeromenLayer", FeromenLayer);
+  f("SlipperyLayer", SlipperyLayer);
+  f("ComperationItems", ComperationItems);
+}
+
+std::string CFeromenSupplier::FieldContext(std::string_view field) const {
+  return "CFeromenSupplier on \"" + GetSceneObject().GetPath() + "\": field \"" + std::string(field) + "\"";
+}
+
+void CFeromenSupplier::OnCreate() {
+  FeromenMask = engine::LayerMask::FromNames(GetWorld(), FeromenLayer, FieldContext("FeromenLayer"));
+  SlipperyMask = engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
+}
+
+bool CFeromenSupplier::Invoke(std::string_view operation) {
+  if (operation == "SetReAtract") {
+    SetReAtract();
+    return true;
+  }
+  return Component::Invoke(operation);
+}
+
+void CFeromenSupplier::SetComperationItems(CRecipeSO* recipe) { ComperationRecipe = recipe; }
+
+void CFeromenSupplier::SetComperationItems(std::vector<EItemType> items) {
+  ComperationRecipe = nullptr;
+  ComperationItems = std::move(items);
+}
+
+std::span<const EItemType> CFeromenSupplier::GetComperationItems() const {
+  if (const CRecipeSO* recipe = ComperationRecipe.Get()) return recipe->Ingredients;
+  return ComperationItems;
+}
+
+void CFeromenSupplier::OnFrameTick() {
+  if (CanAttract) Secrete();
+  Radius = EffectRadius;
+  if (GetWorld().GetTime().GetFrameCount() % kWetFloorCheckPeriodFrames == 0) CheckWetFloor();
+}
+
+void CFeromenSupplier::Secrete() {
+  engine::PhysicsWorld* physics = GetWorld().GetService<engine::PhysicsWorld>();
+  if (!physics) return;
+  physics->OverlapSphere(GetSceneObject().GetPosition(), EffectRadius, FeromenMask, true, Reached);
+  const std::span<const EItemType> items = GetComperationItems();
+  // Colliders stay valid for the frame even when a reached bystander switches one off:
+  // destruction waits for the end of the frame.
+  for (engine::Collider* volume : Reached) {
+    CFeromenFollower* follower = volume->GetSceneObject().GetComponent<CFeromenFollower>();
+    if (!follower) continue;
+    if (IgnoreGender || follower->GetGender() != Gender) follower->Effect(FeromenStrength, items);
+  }
+}
+
+void CFeromenSupplier::CheckWetFloor() {
+  engine::PhysicsWorld* physics = GetWorld().GetService<engine::PhysicsWorld>();
+  if (!physics) return;
+  const glm::vec3 origin = GetSceneObject().GetPosition() + glm::vec3(0, kWetFloorRayHeight, 0);
+  const auto hit = physics->Raycast(origin, {0, -1, 0}, kWetFloorRayLength, SlipperyMask);
+  if (!hit || hit->Tag != kWetFloorTag) return;
+  // A player already down does not fall again: a floor that cannot dry (no CSlipperyFloor)
+  // would otherwise trip it every fifth frame.
+  if (!CanAttract) return;
+  engine::SceneObject* floor = hit->Object;
+  OnFall.Raise();
+  if (CSlipperyFloor* wet = floor->GetComponent<CSlipperyFloor>()) {
+    wet->Trigger();
+  } else {
+    engine::Log::Error("CFeromenSupplier on \"" + GetSceneObject().GetPath() + "\": wet floor \"" +
+                       floor->GetPath() + "\" is tagged \"Water\" but has no CSlipperyFloor; it stays wet");
+  }
+  CanAttract = false;
+}
+
+}  // namespace entourage
