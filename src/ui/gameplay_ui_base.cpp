@@ -1,17 +1,29 @@
 #include "ui/gameplay_ui_base.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
+#include "effects/effect_manager_base.h"
+#include "effects/life_controller.h"
 #include "foundation/c_tick_tock.h"
 #include "foundation/clone_helpers.h"
 #include "foundation/object_pooling_system.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_service.h"
 #include "ui/hud_coin_account.h"
+#include "ui/object_jump_transformer.h"
+#include "ui/object_visibility_controller.h"
+#include "ui/reward_data.h"
+#include "ui/ui_animations.h"
+#include "ui/ui_clip_player.h"
 
 namespace entourage {
 namespace {
@@ -20,6 +32,27 @@ void WriteText(const engine::Ref<engine::Text>& widget, std::string& record,
                std::string_view value) {
   record.assign(value);
   if (engine::Text* text = widget.Get()) text->SetText(value);
+}
+
+// Decimal text of `value` in `buffer`, without allocating (the counters refresh every frame).
+std::string_view Decimal(std::int64_t value, std::array<char, 24>& buffer) {
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return error == std::errc() ? std::string_view(buffer.data(), end - buffer.data())
+                              : std::string_view();
+}
+
+// The clip a landing restarts: on the destination object itself.
+void RestartClipOn(const engine::SceneObject* object) {
+  if (!object) return;
+  if (CUIClipPlayer* clip = object->GetComponent<CUIClipPlayer>()) clip->Play();
+}
+
+// The first audio source on an object. The audio library is not a dependency of the HUD, so
+// the source is found by its type name and handed on as a plain component.
+engine::Component* FirstAudioSource(const engine::SceneObject& object) {
+  for (const auto& c : object.GetComponents())
+    if (c->TypeName() == "AudioSource" && !c->IsDestroyQueued()) return c.get();
+  return nullptr;
 }
 
 }  // namespace
@@ -31,11 +64,19 @@ void CGameplayUIBase::Describe(engine::Fields& f) {
   f("MainMenuPanel", MainMenuPanel);
   f("GamePlayPanel", GamePlayPanel);
   f("RestartPanel", RestartPanel);
+  f("GamePlayPanelRunModeAddOnsVisibility", GamePlayPanelRunModeAddOnsVisibility);
   f("FeverModeSlider", FeverModeSlider);
   f("ImageProgressFill", ImageProgressFill);
   f("ProgressBar", ProgressBar);
   f("LevelText", LevelText);
+  f("RewardText", RewardText);
+  f("RewardTextVeryImportant", RewardTextVeryImportant);
   f("CollectedCoinsText", CollectedCoinsText);
+  f("RewardDestination", RewardDestination);
+  f("RewardDestinations", RewardDestinations);
+  f("BonusText", BonusText);
+  f("BonusDestination", BonusDestination);
+  f("BonusAnimation", BonusAnimation);
   f("AchivementObject", AchivementObject);
   f("PanalGameEndWithSuccess", PanalGameEndWithSuccess);
   f("PanalGameEndWithFail", PanalGameEndWithFail);
@@ -50,6 +91,7 @@ void CGameplayUIBase::Describe(engine::Fields& f) {
   f("MainMenuTotalCoins", MainMenuTotalCoins);
   f("ForceFeverModeOff", ForceFeverModeOff);
   f("ForceProgressBarOff", ForceProgressBarOff);
+  f("ProgressBarControllerObject", ProgressBarControllerObject);
   f("FailEmojiCamDistaceMeter", FailEmojiCamDistaceMeter);
   f("FailEmojiScale", FailEmojiScale);
   f("WinParticleDistFromCam", WinParticleDistFromCam);
@@ -61,16 +103,34 @@ void CGameplayUIBase::Describe(engine::Fields& f) {
   f("FailEmojiUDistMeter", FailEmojiUDistMeter);
   f("SkipButton", SkipButton);
   f("ShowSessionCoinCountInGamePlay", ShowSessionCoinCountInGamePlay);
+  f("LoadingMenuPanel", LoadingMenuPanel);
+  f("LoadingProgressFill", LoadingProgressFill);
 }
+
+// ---- lifecycle ---------------------------------------------------------------------------
 
 void CGameplayUIBase::OnCreate() {
   Instance = this;
   Cam = GetSceneObject().GetComponentInChildren<engine::Camera>(true);
+  if (const engine::Camera* cam = Cam.Get()) mAudioOutput = FirstAudioSource(cam->GetSceneObject());
   // The assigned panels start as the scene authored them.
   for (std::size_t i = 0; i < kElementCount; ++i)
     if (engine::SceneObject* o = ElementObject(static_cast<EHudElement>(i)))
       Shown[i] = o->IsActiveSelf();
+  // The group takes its initial visibility at its own creation, which may come after ours.
+  const CObjectVisibilityController* addons = GamePlayPanelRunModeAddOnsVisibility.Get();
+  Shown[static_cast<std::size_t>(EHudElement::RunModeAddOns)] =
+      addons ? addons->InitialVisibility : true;
   SetShown(EHudElement::TapAndDragIndicator, false);
+  AchivementObjectCache.Fill(AchivementObject.Get());
+}
+
+void CGameplayUIBase::OnFirstFrame() {
+  const engine::Text* total = MainMenuTotalCoins.Get();
+  MainMenuTotalCoinsCounter = total ? total->GetComponent<CUIAnimations>() : nullptr;
+  // A counter on the total's own object counts that text, whether or not its scene said so.
+  if (CUIAnimations* counter = MainMenuTotalCoinsCounter.Get(); counter && !counter->m_Text)
+    counter->m_Text = MainMenuTotalCoins;
 }
 
 void CGameplayUIBase::OnDestroy() {
@@ -80,11 +140,14 @@ void CGameplayUIBase::OnDestroy() {
 void CGameplayUIBase::OnFrameTick() {
   if (ForceFeverModeOff) SetShown(EHudElement::FeverModePanel, false);
   if (ForceProgressBarOff) SetShown(EHudElement::ProgressBar, false);
-  if (!ShowSessionCoinCountInGamePlay)
-    WriteText(CollectedCoinsText, CollectedCoinsValue, std::to_string(TotalCoins()));
+  if (!ShowSessionCoinCountInGamePlay) {
+    std::array<char, 24> buffer;
+    WriteText(CollectedCoinsText, CollectedCoinsValue, Decimal(TotalCoins(), buffer));
+  }
 }
 
 void CGameplayUIBase::OnLateFrameTick() {
+  // After every frame tick, so nothing that switches the button on this frame wins over it.
   if (SkipButtonHideEnabled) SetShown(EHudElement::SkipButton, false);
 }
 
@@ -140,7 +203,9 @@ void CGameplayUIBase::ShowGamePlayUIs() {
 }
 
 void CGameplayUIBase::ShowGamePlayRunModeAddOnUIs(bool val) {
-  SetShown(EHudElement::RunModeAddOns, val);
+  Shown[static_cast<std::size_t>(EHudElement::RunModeAddOns)] = val;
+  if (CObjectVisibilityController* addons = GamePlayPanelRunModeAddOnsVisibility.Get())
+    addons->SetIsVisibleAtGamePlay(val);
 }
 
 void CGameplayUIBase::ShowWinUIs() {
@@ -157,7 +222,25 @@ void CGameplayUIBase::ShowWinUIsRunner() {
 void CGameplayUIBase::ShowFailUIs() {
   SetShown(EHudElement::SuccessPanel, false);
   SetShown(EHudElement::FailPanel, true);
-  // The fail emoji needs the effect manager, which this HUD does not have yet: skipped.
+  ShowFailEmoji();
+}
+
+void CGameplayUIBase::ShowFailEmoji() {
+  // A level without an effect manager shows no emoji.
+  CEffectManagerBase* effects = CEffectManagerBase::EffectManagerBaseInstance.Get();
+  if (!effects) return;
+  engine::Camera* cam = engine::Camera::Main(GetWorld());
+  if (!cam) {
+    engine::Log::Error("CGameplayUIBase on \"" + GetSceneObject().GetPath() +
+                       "\": no main camera to place the fail emoji in front of; none shown");
+    return;
+  }
+  const engine::SceneObject& eye = cam->GetSceneObject();
+  const glm::vec3 position = eye.GetPosition() + eye.GetUp() * FailEmojiUDistMeter +
+                             eye.GetForward() * FailEmojiCamDistaceMeter;
+  // The manager's own fourfold scale is meant for a bare template; the HUD sets its own.
+  if (engine::SceneObject* emoji = effects->StartFailEmojiEffect(position))
+    emoji->SetLocalScale(FailEmojiScale);
 }
 
 void CGameplayUIBase::ShowWeaponInventory() { SetShown(EHudElement::WeaponInventory, true); }
@@ -186,12 +269,15 @@ void CGameplayUIBase::SetGameResultText(std::string_view val) {
 
 void CGameplayUIBase::SetCoinCollected(int val) {
   CoinCollected = val;
-  const std::string base = std::to_string(val);
-  // 3 x val in 64 bits: the result text must not wrap for a huge session.
-  const std::string multiplied = "Win 3X\n" + std::to_string(static_cast<std::int64_t>(val) * 3);
-  WriteText(TextWinCointMultiplied, WinCoinMultipliedValue, multiplied);
+  std::array<char, 24> buffer;
+  const std::string_view base = Decimal(val, buffer);
   WriteText(TextWinCoinBaseValue, WinCoinBaseValue, base);
   WriteText(TextLooseCoinBaseValue, LooseCoinBaseValue, base);
+  // 3 x val in 64 bits: the result text must not wrap for a huge session. The application
+  // calls this every frame of the result screen, so the text is built in the reused record.
+  WinCoinMultipliedValue.assign("Win 3X\n");
+  WinCoinMultipliedValue.append(Decimal(static_cast<std::int64_t>(val) * 3, buffer));
+  if (engine::Text* t = TextWinCointMultiplied.Get()) t->SetText(WinCoinMultipliedValue);
 }
 
 void CGameplayUIBase::SetCoinCollected() {
@@ -200,23 +286,36 @@ void CGameplayUIBase::SetCoinCollected() {
   if (account)
     shown = ShowSessionCoinCountInGamePlay ? account->GetHudSessionCoins()
                                            : account->GetHudTotalCoins();
-  WriteText(CollectedCoinsText, CollectedCoinsValue, std::to_string(shown));
+  std::array<char, 24> buffer;
+  WriteText(CollectedCoinsText, CollectedCoinsValue, Decimal(shown, buffer));
 }
 
 void CGameplayUIBase::UpdateTotalCoins() {
-  WriteText(MainMenuTotalCoins, MainMenuTotalCoinsValue, std::to_string(TotalCoins()));
+  std::array<char, 24> buffer;
+  WriteText(MainMenuTotalCoins, MainMenuTotalCoinsValue, Decimal(TotalCoins(), buffer));
 }
 
 void CGameplayUIBase::SetMainMenuTotalCoins(int val) {
-  // Without a counter animation on the text (none exists yet) the value shows at once.
   MainMenuTotalCoinsTarget = val;
-  WriteText(MainMenuTotalCoins, MainMenuTotalCoinsValue, std::to_string(val));
+  // The application asks every frame of the menu; the counter ignores a repeated target.
+  if (CUIAnimations* counter = MainMenuTotalCoinsCounter.Get()) {
+    counter->AnimateCounterText(val);
+    return;
+  }
+  std::array<char, 24> buffer;
+  WriteText(MainMenuTotalCoins, MainMenuTotalCoinsValue, Decimal(val, buffer));
+}
+
+const std::string& CGameplayUIBase::GetMainMenuTotalCoinsText() const {
+  if (const engine::Text* text = MainMenuTotalCoins.Get()) return text->GetText();
+  return MainMenuTotalCoinsValue;
 }
 
 void CGameplayUIBase::SetItemName(std::string_view val) { WriteText(ItemName, ItemNameValue, val); }
 
 void CGameplayUIBase::SetItemCount(int val) {
-  WriteText(ItemCount, ItemCountValue, std::to_string(val));
+  std::array<char, 24> buffer;
+  WriteText(ItemCount, ItemCountValue, Decimal(val, buffer));
 }
 
 void CGameplayUIBase::SetFeverModePercent(float val) {
@@ -258,19 +357,28 @@ void CGameplayUIBase::ShowAchivement(int successive_hit_count) {
 }
 
 void CGameplayUIBase::PlayAchivementAnim(std::string_view text) {
-  PlayAchivementAnim(text, {1, 1, 1, 1});
+  AchivementTextValue.assign(text);
+  AchivementColor = {1, 1, 1, 1};
+  ++AchivementPlayCount;
+  const engine::SceneObject* popup = AchivementObject.Get();
+  if (!popup) return;
+  if (engine::Text* t = popup->GetComponentInChildren<engine::Text>(true)) {
+    t->SetText(text);
+    t->SetColor(AchivementColor);
+  }
+  // An empty word still pops: the clip restarts whatever the text.
+  RestartClipOn(popup);
 }
 
 void CGameplayUIBase::PlayAchivementAnim(std::string_view text, glm::vec4 col) {
   AchivementTextValue.assign(text);
   AchivementColor = col;
   ++AchivementPlayCount;
-  if (engine::SceneObject* popup = AchivementObject.Get()) {
-    if (engine::Text* t = popup->GetComponentInChildren<engine::Text>(true)) {
-      t->SetText(text);
-      t->SetColor(col);
-    }
+  if (engine::Text* t = AchivementObjectCache.mText.Get()) {
+    t->SetText(text);
+    t->SetColor(col);
   }
+  if (CUIClipPlayer* clip = AchivementObjectCache.mAnimation.Get()) clip->Play();
 }
 
 // ---- win particles -------------------------------------------------------------------------
@@ -316,24 +424,102 @@ engine::Routine CGameplayUIBase::PositionWinParticles(engine::Ref<engine::SceneO
 void CGameplayUIBase::RecordPopup(const SCollectPopupRequest& request) {
   LastCollectPopup = request;
   ++CollectPopupCount;
+  LastPopupObject = nullptr;
+}
+
+bool CGameplayUIBase::ProjectToScreen(glm::vec3 world_point, glm::vec3& screen_point) {
+  screen_point = engine::UiService::ProjectToScreen(GetWorld(), world_point, Cam.Get());
+  if (std::isfinite(screen_point.x) && std::isfinite(screen_point.y)) return true;
+  ReportOnce("Cam", "no camera to project collect popups with; coins are paid at once");
+  return false;
+}
+
+engine::SceneObject* CGameplayUIBase::SpawnPopup(const engine::Ref<engine::Text>& tmpl,
+                                                 std::string_view field, glm::vec3 screen_point,
+                                                 int reward, bool credit_on_landing,
+                                                 glm::vec3 start_scale) {
+  const engine::Text* text_template = tmpl.Get();
+  if (!text_template) {
+    ReportOnce(field, "is not assigned; popups are not shown");
+    return nullptr;
+  }
+  engine::SceneObject& source = text_template->GetSceneObject();
+  engine::SceneObject* popup =
+      CCloneHelpers::Clone(&source, CObjectPoolingSystem::Instance.Get(), true);
+  if (!popup) return nullptr;
+  auto* data = popup->AddComponent<CRewardData>();
+  data->Reward = reward;
+  data->CreditOnLanding = credit_on_landing;
+
+  popup->SetParent(source.GetParent(), false);
+  const engine::RectTransform* source_rect = engine::RectTransform::Of(source);
+  if (engine::RectTransform* rect = engine::RectTransform::Of(*popup); rect && source_rect)
+    rect->SetSize(source_rect->GetSize());
+  if (engine::Text* text = popup->GetComponent<engine::Text>())
+    text->SetText("+" + std::to_string(reward));
+
+  auto* life = popup->AddComponent<CLifeController>();
+  life->LifeTimeSec = kPopupLifeTimeSec;
+  life->DestroyObjectWhenFinished = false;
+  life->ScaleTimeSec = kPopupScaleTimeSec;
+  life->StartScale = start_scale;
+  life->EndScale = {1, 1, 1};
+  // The life controller scales from its first tick; until then the popup must not flash at
+  // the template's size.
+  popup->SetLocalScale(start_scale);
+
+  engine::Random& random = engine::Random::Global();
+  const int a = random.RangeIntInclusive(0, kPopupJitterMax);
+  const int b = random.RangeIntInclusive(0, kPopupJitterMax);
+  CObjectTransformer::SetLayerPosition(
+      *popup, screen_point + glm::vec3(static_cast<float>(a), static_cast<float>(b), 0));
+  LastPopupObject = popup;
+  return popup;
+}
+
+void CGameplayUIBase::CreditNow(int reward, bool credit_on_landing) {
+  if (!credit_on_landing) return;
+  if (IHudCoinAccount* account = CoinAccount()) account->CreditHudCoins(reward);
 }
 
 void CGameplayUIBase::StartPointCollectAnim(glm::vec3 position, int reward, glm::vec3 screen_offset,
                                             bool play_reward_sound, bool credit_on_landing) {
   RecordPopup({ECollectPopupKind::Point, position, reward, screen_offset, play_reward_sound, 0,
                credit_on_landing});
+  glm::vec3 p;
+  engine::SceneObject* popup = nullptr;
+  if (ProjectToScreen(position, p))
+    popup = SpawnPopup(RewardText, "RewardText", p + screen_offset, reward, credit_on_landing,
+                       RewardText ? RewardText->GetSceneObject().GetLocalScale() : glm::vec3(1));
+  if (!popup) {
+    CreditNow(reward, credit_on_landing);
+  } else {
+    RewardShowupNotifier(*popup);
+  }
+  if (play_reward_sound) PlayRewardSound();
 }
 
 void CGameplayUIBase::StartPointCollectAnimVeryImportant(glm::vec3 position, int reward,
                                                          glm::vec3 screen_offset) {
-  RecordPopup(
-      {ECollectPopupKind::PointVeryImportant, position, reward, screen_offset, false, 0, true});
+  StartPointCollectAnimVeryImportant(position, reward, screen_offset, 0);
 }
 
 void CGameplayUIBase::StartPointCollectAnimVeryImportant(glm::vec3 position, int reward,
                                                          glm::vec3 screen_offset, float mid_delay) {
   RecordPopup({ECollectPopupKind::PointVeryImportant, position, reward, screen_offset, false,
                mid_delay, true});
+  glm::vec3 p;
+  engine::SceneObject* popup = nullptr;
+  if (ProjectToScreen(position, p))
+    popup = SpawnPopup(
+        RewardTextVeryImportant, "RewardTextVeryImportant", p + screen_offset, reward, true,
+        RewardTextVeryImportant ? RewardTextVeryImportant->GetSceneObject().GetLocalScale()
+                                : glm::vec3(1));
+  if (!popup) {
+    CreditNow(reward, true);
+    return;
+  }
+  RewardShowupNotifier(*popup, mid_delay);
 }
 
 void CGameplayUIBase::StartPointCollectAnimScreenSpace(glm::vec3 screen_space, int reward,
@@ -345,6 +531,14 @@ void CGameplayUIBase::StartPointCollectAnimScreenSpace(glm::vec3 screen_space, i
                play_reward_sound,
                0,
                true});
+  engine::SceneObject* popup =
+      SpawnPopup(RewardText, "RewardText", screen_space, reward, true, {0, 0, 0});
+  if (!popup) {
+    CreditNow(reward, true);
+  } else {
+    RewardShowupNotifier(*popup);
+  }
+  if (play_reward_sound) PlayRewardSound();
 }
 
 void CGameplayUIBase::StartBonusCollectAnim(glm::vec3 position, int reward, glm::vec3 screen_offset,
@@ -352,7 +546,80 @@ void CGameplayUIBase::StartBonusCollectAnim(glm::vec3 position, int reward, glm:
   // A bonus is never credited.
   RecordPopup(
       {ECollectPopupKind::Bonus, position, reward, screen_offset, play_reward_sound, 0, false});
+  glm::vec3 p;
+  engine::SceneObject* popup = nullptr;
+  if (ProjectToScreen(position, p))
+    popup = SpawnPopup(BonusText, "BonusText", p + screen_offset, reward, false, {0, 0, 0});
+  // The hop starts when the popup has finished growing in.
+  if (popup) {
+    if (auto* life = popup->GetComponent<CLifeController>()) {
+      engine::Ref<CGameplayUIBase> hud(this);
+      life->LifeTimeNotifier = [hud](engine::SceneObject& obj) {
+        if (CGameplayUIBase* h = hud.Get()) h->BonusShowupNotifier(obj);
+      };
+    }
+  }
+  if (play_reward_sound) PlayRewardSound();
 }
+
+void CGameplayUIBase::RewardShowupNotifier(engine::SceneObject& obj) {
+  RewardShowupNotifier(obj, 0);
+}
+
+void CGameplayUIBase::RewardShowupNotifier(engine::SceneObject& obj, float mid_delay) {
+  StartShowup(obj, RewardDestination, "RewardDestination", mid_delay, false);
+}
+
+void CGameplayUIBase::BonusShowupNotifier(engine::SceneObject& obj) {
+  StartShowup(obj, BonusDestination, "BonusDestination", 0, true);
+}
+
+void CGameplayUIBase::StartShowup(engine::SceneObject& obj,
+                                  const engine::Ref<engine::SceneObject>& destination,
+                                  std::string_view destination_field, float mid_delay, bool bonus) {
+  auto* jump = obj.AddComponent<CObjectJumpTransformer>();
+  jump->TravelTimeSec = kPopupTravelTimeSec;
+  jump->DestroyObjectWhenFinished = true;
+  jump->StartPoint = CObjectTransformer::GetLayerPosition(obj);
+  if (const engine::SceneObject* target = destination.Get()) {
+    jump->EndPoint = CObjectTransformer::GetLayerPosition(*target);
+  } else {
+    jump->EndPoint = jump->StartPoint;
+    ReportOnce(destination_field, "is not assigned; popups land where they start");
+  }
+  jump->MidDelay = mid_delay;
+  // The popup may outlive the HUD by a frame when the scene goes: the callback holds a Ref.
+  engine::Ref<CGameplayUIBase> hud(this);
+  if (bonus) {
+    jump->LifeTimeNotifier = [hud](engine::SceneObject& o) {
+      if (CGameplayUIBase* h = hud.Get()) h->BonusTransformComplete(o);
+    };
+  } else {
+    jump->LifeTimeNotifier = [hud](engine::SceneObject& o) {
+      if (CGameplayUIBase* h = hud.Get()) h->RewardTransformComplete(o);
+    };
+  }
+}
+
+void CGameplayUIBase::RewardTransformComplete(engine::SceneObject& obj) {
+  ++LandedPopupCount;
+  if (const CRewardData* data = obj.GetComponent<CRewardData>())
+    CreditNow(data->Reward, data->CreditOnLanding);
+  SetCoinCollected();
+  bool any = false;
+  for (const auto& destination : RewardDestinations) {
+    any = true;
+    RestartClipOn(destination.Get());
+  }
+  if (!any) RestartClipOn(RewardDestination.Get());
+}
+
+void CGameplayUIBase::BonusTransformComplete(engine::SceneObject&) {
+  ++LandedPopupCount;
+  if (CUIClipPlayer* clip = BonusAnimation.Get()) clip->Play();
+}
+
+void CGameplayUIBase::PlayRewardSound() { ++RewardSoundPlayCount; }
 
 // ---- tutorial indicators and the skip button ------------------------------------------------
 
@@ -403,7 +670,10 @@ void CGameplayUIBase::ShowLoadingMenu() { SetShown(EHudElement::LoadingMenu, tru
 
 void CGameplayUIBase::HideLoadingMenu() { SetShown(EHudElement::LoadingMenu, false); }
 
-void CGameplayUIBase::SetLoadingProgressPercent(float percent) { LoadingProgressPercent = percent; }
+void CGameplayUIBase::SetLoadingProgressPercent(float percent) {
+  LoadingProgressPercent = percent;
+  if (engine::Image* fill = LoadingProgressFill.Get()) fill->SetFillAmount(percent * 0.01f);
+}
 
 // ---- helpers ---------------------------------------------------------------------------------
 
@@ -426,6 +696,8 @@ engine::SceneObject* CGameplayUIBase::ElementObject(EHudElement element) const {
       return PanalGameEndWithFail.Get();
     case EHudElement::WeaponInventory:
       return WeaponInventroy.Get();
+    case EHudElement::LoadingMenu:
+      return LoadingMenuPanel.Get();
     case EHudElement::SkipButton:
       return SkipButton.Get();
     case EHudElement::HorizontalDragIndicator:
@@ -438,17 +710,28 @@ engine::SceneObject* CGameplayUIBase::ElementObject(EHudElement element) const {
       return FeverModePanel.Get();
     case EHudElement::ProgressBar:
       return ProgressBar.Get();
-    case EHudElement::LoadingMenu:
     case EHudElement::RunModeAddOns:
-      return nullptr;
+      return nullptr;  // a group: its visibility controller switches it
   }
   return nullptr;
 }
 
 void CGameplayUIBase::ClearResultTexts() { SetGameResultText(""); }
 
+void CGameplayUIBase::ReportOnce(std::string_view field, std::string_view problem) {
+  for (const std::string& reported : ReportedFields)
+    if (reported == field) return;
+  ReportedFields.emplace_back(field);
+  engine::Log::Error("CGameplayUIBase on \"" + GetSceneObject().GetPath() +
+                     "\": " + std::string(field) + ": " + std::string(problem));
+}
+
 IHudCoinAccount* CGameplayUIBase::CoinAccount() const {
-  return GetWorld().FindObjectOfType<IHudCoinAccount>();
+  if (engine::Component* owner = CoinAccountOwner.Get())
+    if (auto* account = dynamic_cast<IHudCoinAccount*>(owner)) return account;
+  IHudCoinAccount* account = GetWorld().FindObjectOfType<IHudCoinAccount>();
+  CoinAccountOwner = dynamic_cast<engine::Component*>(account);
+  return account;
 }
 
 int CGameplayUIBase::TotalCoins() const {

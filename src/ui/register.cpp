@@ -2,9 +2,22 @@
 
 #include "platform/engine/content.h"
 #include "ui/gameplay_ui_base.h"
+#include "ui/object_jump_transformer.h"
+#include "ui/object_transformer.h"
+#include "ui/object_visibility_controller.h"
+#include "ui/reward_data.h"
+#include "ui/ui_clip_player.h"
 
 namespace entourage {
 
-void RegisterUiBaseTypes() { engine::TypeRegistry::Global().Register<CGameplayUIBase>(); }
+void RegisterUiBaseTypes() {
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  registry.Register<CGameplayUIBase>();
+  registry.Register<CRewardData>();
+  registry.Register<CObjectTransformer>();
+  registry.Register<CObjectJumpTransformer>();
+  registry.Register<CObjectVisibilityController>();
+  registry.Register<CUIClipPlayer>();
+}
 
 }  // namespace entourage

@@ -3,7 +3,8 @@
 
 namespace entourage {
 
-// Registers the gameplay HUD base. Idempotent.
+// Registers the gameplay HUD base and its companions (reward data, popup movers, visibility
+// group, clip player). Idempotent.
 void RegisterUiBaseTypes();
 
 }  // namespace entourage

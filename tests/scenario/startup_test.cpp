@@ -1,4 +1,4 @@
-// The start-up content run headless and drawn offscreen: what `entourage run` promises.
+// Content scenes run headless and drawn offscreen: what `entourage run` promises.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,20 +25,20 @@ std::string TempDataDir(const char* name) {
   return dir.string();
 }
 
-std::uint64_t RunStartup(std::uint64_t seed, int frames, engine::InputSource* input = nullptr) {
+std::uint64_t RunDemo(std::uint64_t seed, int frames, engine::InputSource* input = nullptr) {
   engine::World world(ENTOURAGE_CONTENT_DIR);
   SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("digest"), seed, false});
   engine::ScriptedInput idle;
   world.GetInput().SetSource(input ? input : &idle);
-  EXPECT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
+  EXPECT_TRUE(world.LoadSceneNow("EngineDemo"));
   for (int i = 0; i < frames; ++i) world.Step();
   engine::Prefs::Global().Close();
   return world.Digest();
 }
 
 TEST(HeadlessRun, SameSeedGivesTheSameDigestAndAnotherSeedDiffers) {
-  EXPECT_EQ(RunStartup(7, 120), RunStartup(7, 120));
-  EXPECT_NE(RunStartup(7, 120), RunStartup(8, 120));
+  EXPECT_EQ(RunDemo(7, 120), RunDemo(7, 120));
+  EXPECT_NE(RunDemo(7, 120), RunDemo(8, 120));
 }
 
 TEST(HeadlessRun, ReplayingARecordingReproducesTheRun) {
@@ -49,12 +49,12 @@ TEST(HeadlessRun, ReplayingARecordingReproducesTheRun) {
     script->SetPointer(true, {300, 400});
     script->SetKey(engine::Key::Space, true);
     engine::RecordingInput recorder(std::move(script), path);
-    recorded = RunStartup(3, 60, &recorder);
+    recorded = RunDemo(3, 60, &recorder);
   }
   auto replay = engine::ReplayInput::Open(path);
   ASSERT_TRUE(replay);
   EXPECT_EQ(replay->FrameCount(), 60u);
-  EXPECT_EQ(RunStartup(3, 60, replay.get()), recorded);
+  EXPECT_EQ(RunDemo(3, 60, replay.get()), recorded);
 }
 
 // A pixel of the frame, compared with a tolerance (the rasteriser rounds).
@@ -67,7 +67,7 @@ testing::AssertionResult NearColour(const engine::Texture& frame, float fx, floa
   return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << c.r << ", " << c.g << ", " << c.b;
 }
 
-TEST(Screenshot, StartupSceneShowsItsObjectsWhereTheCameraPutsThem) {
+TEST(Screenshot, EngineDemoShowsItsObjectsWhereTheCameraPutsThem) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::WindowOptions options;
   options.Visible = false;
@@ -80,10 +80,10 @@ TEST(Screenshot, StartupSceneShowsItsObjectsWhereTheCameraPutsThem) {
     SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("shot"), 1, false});
     engine::ScriptedInput idle;
     world.GetInput().SetSource(&idle);
-    ASSERT_TRUE(world.LoadSceneNow("Startup"));
+    ASSERT_TRUE(world.LoadSceneNow("EngineDemo"));
     world.Step();
     front->Render(world);
-    ASSERT_TRUE(front->Screenshot(std::string(ENTOURAGE_BINARY_DIR) + "/startup.png"));
+    ASSERT_TRUE(front->Screenshot(std::string(ENTOURAGE_BINARY_DIR) + "/engine_demo.png"));
     std::unique_ptr<engine::Texture> frame = front->CaptureFrame();
     ASSERT_TRUE(frame);
     // Rows count from the bottom: the sky is at the top, the ground at the bottom.

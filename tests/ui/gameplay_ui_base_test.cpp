@@ -6,28 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "hud_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "support/test_world.h"
-#include "ui/hud_coin_account.h"
+#include "ui/object_visibility_controller.h"
+#include "ui/ui_clip_player.h"
 
 namespace entourage {
 namespace {
 
+using test::CFakeCoinAccount;
 using test::LogCapture;
 using test::TestWorld;
-
-class CFakeCoinAccount : public engine::Component, public IHudCoinAccount {
-  ENGINE_TYPE(CFakeCoinAccount)
- public:
-  int Total = 0;
-  int Session = 0;
-  int GetHudTotalCoins() const override { return Total; }
-  int GetHudSessionCoins() const override { return Session; }
-  void CreditHudCoins(int coins) override { Total += coins; }
-};
 
 class GameplayUiTest : public ::testing::Test {
  protected:
@@ -196,8 +189,10 @@ TEST_F(GameplayUiTest, CoinCountersReadTheSessionOrTheBalanceFromTheCoinAccount)
 
 TEST_F(GameplayUiTest, PraiseWordsFollowTheHitCountAndAnEmptyWordStillPlays) {
   engine::Text* word = nullptr;
+  CUIClipPlayer* clip = nullptr;
   Make([&](CGameplayUIBase& hud) {
     engine::SceneObject* popup = W.Make("Praise", &hud.GetSceneObject());
+    clip = popup->AddComponent<CUIClipPlayer>();
     word = W.Make("Word", popup)->AddComponent<engine::Text>();
     hud.AchivementObject = popup;
   });
@@ -211,15 +206,21 @@ TEST_F(GameplayUiTest, PraiseWordsFollowTheHitCountAndAnEmptyWordStillPlays) {
                                                {7, "Wonderful+1"},
                                                {9, "Wonderful+3"},
                                                {-2, "Wonderful+-8"}};
-  int plays = Hud->GetAchivementPlayCount();
+  int plays = clip->GetPlayCount();
   for (const auto& [count, text] : cases) {
+    word->SetColor({0, 0, 0, 0});
     Hud->ShowAchivement(count);
     EXPECT_EQ(Hud->GetAchivementText(), text) << count;
     EXPECT_EQ(word->GetText(), text) << count;
-    EXPECT_EQ(Hud->GetAchivementPlayCount(), ++plays) << count;
+    EXPECT_EQ(word->GetColor(), glm::vec4(1, 1, 1, 1)) << count;  // opaque white
+    EXPECT_EQ(clip->GetPlayCount(), ++plays) << count;            // restarted, even when empty
   }
+  // The coloured form goes through the parts cached at creation.
   Hud->PlayAchivementAnim("Go", {1, 0, 0, 1});
+  EXPECT_EQ(word->GetText(), "Go");
   EXPECT_EQ(word->GetColor(), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(clip->GetPlayCount(), ++plays);
+  EXPECT_EQ(Hud->AchivementObjectCache.mText.Get(), word);
 }
 
 TEST_F(GameplayUiTest, TutorialIndicatorsSwitchWhenAssignedAndComplainOnlyWhenShown) {
@@ -242,19 +243,186 @@ TEST_F(GameplayUiTest, TutorialIndicatorsSwitchWhenAssignedAndComplainOnlyWhenSh
   EXPECT_TRUE(log.Contains("TapAndDragIndicator is not assigned!"));
 }
 
+// Switches an object on in every frame tick: anything a frame tick does to the skip button.
+class CSwitchOnEveryFrame : public engine::Component {
+  ENGINE_TYPE(CSwitchOnEveryFrame)
+ public:
+  engine::Ref<engine::SceneObject> Target;
+  void OnFrameTick() override {
+    if (engine::SceneObject* t = Target.Get()) t->SetActive(true);
+  }
+};
+
 TEST_F(GameplayUiTest, TheSkipButtonStaysHiddenWhileItsHideFlagHolds) {
   Make();
+  auto* meddler = W.Make("Meddler")->AddComponent<CSwitchOnEveryFrame>();
+  meddler->Target = Hud->SkipButton;
   W.Step();
   EXPECT_TRUE(Hud->SkipButton->IsActiveSelf());
+
+  // The application sets the flag after a fail below the limit: the late tick wins over
+  // whatever switched the button on earlier in the frame, frame after frame.
   Hud->SetSkipButtonHideEnabled(true);
   Hud->ShowSkipButton();
-  W.Step();
-  EXPECT_FALSE(Hud->SkipButton->IsActiveSelf());
+  for (int i = 0; i < 3; ++i) {
+    W.Step();
+    EXPECT_FALSE(Hud->SkipButton->IsActiveSelf()) << i;
+    EXPECT_FALSE(Hud->IsShown(EHudElement::SkipButton)) << i;
+  }
+  // A later fail at the limit clears it and brings the button back.
   Hud->SkipButtonHideEnabled = false;
   Hud->ShowSkipButton();
-  W.Step();
+  EXPECT_TRUE(Hud->SkipButton->IsActiveSelf());
+  W.World.Destroy(&meddler->GetSceneObject());
+  W.Step(2);
   EXPECT_TRUE(Hud->SkipButton->IsActiveSelf());
   EXPECT_TRUE(Hud->IsShown(EHudElement::SkipButton));
+}
+
+TEST_F(GameplayUiTest, RunModeAddOnsAreSwitchedThroughTheirVisibilityGroup) {
+  engine::SceneObject* bar = nullptr;
+  CObjectVisibilityController* group = nullptr;
+  Make([&](CGameplayUIBase& hud) {
+    bar = W.Make("TopBar", hud.GamePlayPanel.Get());
+    group = hud.GetSceneObject().AddComponent<CObjectVisibilityController>();
+    group->ObjectList.push_back(bar);
+    hud.GamePlayPanelRunModeAddOnsVisibility = group;
+  });
+  EXPECT_TRUE(Hud->IsShown(EHudElement::RunModeAddOns));
+  Hud->ShowGamePlayRunModeAddOnUIs(false);
+  EXPECT_FALSE(Hud->IsShown(EHudElement::RunModeAddOns));
+  EXPECT_FALSE(bar->IsActiveSelf());
+  EXPECT_FALSE(group->IsVisible);
+  Hud->ShowGamePlayRunModeAddOnUIs(true);
+  EXPECT_TRUE(bar->IsActiveSelf());
+  EXPECT_TRUE(group->IsVisible);
+}
+
+TEST_F(GameplayUiTest, PanelsFollowTheApplicationThroughLevels) {
+  // Each step calls the HUD as the application does on that state change.
+  struct Step {
+    const char* Name;
+    std::function<void(CGameplayUIBase&)> Calls;
+    std::vector<bool> Panels;  // main menu, play, restart, success, fail
+    EHudPanel Visible;
+    bool AddOns;
+  };
+  auto play = [](CGameplayUIBase& h) {
+    h.ShowGamePlayUIs();  // StartPlay
+    h.Reset();            // StartLevel, late-load: the level is loaded, the HUD reset
+    h.SetLevel("LV. 2");
+    h.ShowGamePlayUIs();
+  };
+  const Step steps[] = {
+      {"launch", [](CGameplayUIBase& h) { h.Init(); }, {0, 0, 0, 0, 0}, EHudPanel::None, true},
+      {"loading screen",
+       [](CGameplayUIBase& h) {
+         h.ShowLoadingMenu();
+         h.SetLoadingProgressPercent(40);
+       },
+       {0, 0, 0, 0, 0},
+       EHudPanel::None,
+       true},
+      {"loading done",
+       [](CGameplayUIBase& h) {
+         h.HideLoadingMenu();
+         h.Init();
+       },
+       {0, 0, 0, 0, 0},
+       EHudPanel::None,
+       true},
+      {"main menu",
+       [](CGameplayUIBase& h) {
+         h.EnterMainMenu();
+         h.SetMainMenuTotalCoins(30);
+       },
+       {1, 0, 0, 0, 0},
+       EHudPanel::MainMenu,
+       true},
+      {"play", play, {0, 1, 0, 0, 0}, EHudPanel::GamePlay, true},
+      {"won",
+       [](CGameplayUIBase& h) {
+         h.SetGameResultText("Completed");
+         h.SetWinParticlesPosition({0, 1, 0});
+         h.ShowWinUIs();
+         h.SetCoinCollected(4);
+       },
+       {0, 1, 0, 1, 0},
+       EHudPanel::Success,
+       true},
+      {"next level",
+       [](CGameplayUIBase& h) {
+         h.DestroyWinParticles();
+         h.EnterMainMenu();
+       },
+       {1, 0, 0, 0, 0},
+       EHudPanel::MainMenu,
+       true},
+      {"play again", play, {0, 1, 0, 0, 0}, EHudPanel::GamePlay, true},
+      {"failed",
+       [](CGameplayUIBase& h) {
+         h.SetGameResultText("Failed");
+         h.ShowFailUIs();
+         h.SetCoinCollected(1);
+       },
+       {0, 1, 0, 0, 1},
+       EHudPanel::Fail,
+       true},
+      {"restart clicked",
+       [](CGameplayUIBase& h) { h.EnterRestartMenu(); },
+       {0, 0, 1, 0, 0},
+       EHudPanel::Restart,
+       true},
+      {"restart done",
+       [](CGameplayUIBase& h) { h.ShowGamePlayUIs(); },
+       {0, 1, 0, 0, 0},
+       EHudPanel::GamePlay,
+       true},
+      {"instant-load menu",
+       [](CGameplayUIBase& h) {
+         h.ShowGamePlayRunModeAddOnUIs(false);
+         h.EnterMainMenuInstantGameplayMode();
+         h.SetMainMenuTotalCoins(34);
+         h.Reset();
+       },
+       {1, 1, 0, 0, 0},
+       EHudPanel::MainMenu,
+       false},
+      {"instant-load tap",
+       [](CGameplayUIBase& h) {
+         h.ShowGamePlayRunModeAddOnUIs(true);  // the session manager, released
+         h.ShowGamePlayUIs();
+       },
+       {0, 1, 0, 0, 0},
+       EHudPanel::GamePlay,
+       true},
+      {"skipped to the menu",
+       [](CGameplayUIBase& h) { h.EnterMainMenu(); },
+       {1, 0, 0, 0, 0},
+       EHudPanel::MainMenu,
+       true},
+  };
+  engine::SceneObject* bar = nullptr;
+  Make([&](CGameplayUIBase& hud) {
+    for (engine::SceneObject* p :
+         {hud.MainMenuPanel.Get(), hud.GamePlayPanel.Get(), hud.RestartPanel.Get(),
+          hud.PanalGameEndWithSuccess.Get(), hud.PanalGameEndWithFail.Get()})
+      p->SetActive(false);
+    bar = W.Make("TopBar", hud.GamePlayPanel.Get());
+    auto* group = hud.GetSceneObject().AddComponent<CObjectVisibilityController>();
+    group->ObjectList.push_back(bar);
+    hud.GamePlayPanelRunModeAddOnsVisibility = group;
+  });
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Calls(*Hud);
+    W.Step();
+    EXPECT_EQ(Panels(), s.Panels);
+    EXPECT_EQ(Hud->GetVisiblePanel(), s.Visible);
+    EXPECT_EQ(bar->IsActiveSelf(), s.AddOns);
+  }
+  EXPECT_EQ(Hud->GetLevelText(), "LV. 2");
+  EXPECT_EQ(Hud->GetResetCount(), 3);
 }
 
 TEST_F(GameplayUiTest, WinParticlesStartOnceWhileHeldAndFollowTheCameraForThreeSeconds) {
@@ -304,6 +472,7 @@ TEST_F(GameplayUiTest, WinParticlesStartOnceWhileHeldAndFollowTheCameraForThreeS
 
 TEST_F(GameplayUiTest, CollectPopupsAreRecordedWithWhetherTheyStillCreditCoins) {
   Make();
+  LogCapture log;  // this HUD has no camera and no templates
   Hud->StartPointCollectAnim({1, 2, 3}, 5, {0, 10, 0}, true);
   EXPECT_EQ(Hud->GetLastCollectPopup().Kind, ECollectPopupKind::Point);
   EXPECT_TRUE(Hud->GetLastCollectPopup().CreditOnLanding);
@@ -330,6 +499,20 @@ TEST_F(GameplayUiTest, ForcedOffBarsStayOffAndTheLoadingHooksRecordProgress) {
   EXPECT_FLOAT_EQ(Hud->GetLoadingProgressPercent(), 42);
   Hud->HideLoadingMenu();
   EXPECT_FALSE(Hud->IsShown(EHudElement::LoadingMenu));
+}
+
+TEST_F(GameplayUiTest, TheInstanceReadsNullOnceItsHudIsDestroyed) {
+  Make();
+  EXPECT_EQ(CGameplayUIBase::Instance.Get(), Hud);
+  W.World.Destroy(&Hud->GetSceneObject());
+  W.Step();
+  EXPECT_EQ(CGameplayUIBase::Instance.Get(), nullptr);
+  // A HUD of the next scene takes over; the old one going later does not clear it.
+  Make();
+  CGameplayUIBase* second = Hud;
+  Make();
+  W.World.Destroy(&second->GetSceneObject());
+  W.Step();
   EXPECT_EQ(CGameplayUIBase::Instance.Get(), Hud);
 }
 

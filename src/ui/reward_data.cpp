@@ -1,0 +1,10 @@
+#include "ui/reward_data.h"
+
+namespace entourage {
+
+void CRewardData::Describe(engine::Fields& f) {
+  f("Reward", Reward);
+  f("CreditOnLanding", CreditOnLanding);
+}
+
+}  // namespace entourage
