@@ -3,6 +3,7 @@
 // with scripted taps on the buttons driving the application. Each screen is written as a PNG
 // into the build folder and checked at a few pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TempDir(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / (std::string("entourage-hud-") + name);
+  const fs::path dir = fs::temp_directory_path() / (std::string("entourage-hud-") + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

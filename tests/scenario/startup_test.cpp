@@ -1,5 +1,6 @@
 // Content scenes run headless and drawn offscreen: what `entourage run` promises.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace entourage {
 namespace {
 
 std::string TempDataDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string("entourage-scenario-") + name);
+  auto dir = std::filesystem::temp_directory_path() / (std::string("entourage-scenario-") + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
