@@ -22,20 +22,21 @@ void CAIController::OnFirstFrame() {
   if (!follower) {
     ReportField("FeromenFollower", "not set; the bystander neither animates nor compares items");
   } else {
-    follower->OnIdleState.Add([this] { SetAnimStateToIdle(); }, this);
-    follower->OnMoveState.Add([this] { SetAnimStateToWalk(); }, this);
+    follower->SubscribeOnIdleState([this] { SetAnimStateToIdle(); }, this);
+    follower->SubscribeOnMoveState([this] { SetAnimStateToWalk(); }, this);
     follower->SetSpeed(Speed);
   }
   CRecipeSO* recipe = RecipeData.Get();
   if (!recipe) return;
   const CCharacterSO* info = recipe->GetCharacterData();
-  if (info) SetEquippedItems(info->GetEquippedItems());
-  if (follower) follower->SetComperationItems(recipe);
-  if (info) {
-    SetDominantAnim(info->GetDominantType());
+  if (!info) {
+    ReportField("RecipeData", "recipe \"" + recipe->GetAssetName() + "\" has no CharacterInfo; no clothing, no dominant trait");
+    ChangeAtSpawn();
   } else {
-    ReportField("RecipeData", "recipe \"" + recipe->GetAssetName() + "\" has no CharacterInfo; the look is left as it is");
+    SetEquippedItems(info->GetEquippedItems());
   }
+  if (follower) follower->SetComperationItems(recipe);
+  if (info) SetDominantAnim(info->GetDominantType());
 }
 
 void CAIController::PlayAnimState(EAnimationState state) {

@@ -108,11 +108,12 @@ void CFeromenFollower::WalkBehindTarget(engine::NavAgent& agent) {
 }
 
 void CFeromenFollower::ReArmWhenFarFromTarget() {
+  engine::Collider* volume = DetectionCollider.Get();
   const engine::SceneObject* target = FollowTarget.Get();
-  if (!target) return;
+  // Most bystanders stand at home already armed; only a disarmed one needs the distance.
+  if (!volume || volume->IsEnabled() || !target) return;
   const float distance = glm::distance(target->GetPosition(), GetSceneObject().GetPosition());
-  if (distance < CFeromenSupplier::Radius + kReArmMargin) return;
-  if (engine::Collider* volume = DetectionCollider.Get()) volume->SetEnabled(true);
+  if (distance >= CFeromenSupplier::Radius + kReArmMargin) volume->SetEnabled(true);
 }
 
 // ---- the rules -------------------------------------------------------------------------------

@@ -94,6 +94,16 @@ class CFeromenFollower : public engine::Component {
   void SetState(EFollowerState state);
   EFollowerState GetState() const { return FollowerState; }
 
+  // `owner` drops the callback once it is destroyed. Return an id for the unsubscribe.
+  int SubscribeOnIdleState(CCallbackList::Callback callback, engine::Object* owner = nullptr) {
+    return OnIdleState.Add(std::move(callback), owner);
+  }
+  void UnsubscribeOnIdleState(int id) { OnIdleState.Remove(id); }
+  int SubscribeOnMoveState(CCallbackList::Callback callback, engine::Object* owner = nullptr) {
+    return OnMoveState.Add(std::move(callback), owner);
+  }
+  void UnsubscribeOnMoveState(int id) { OnMoveState.Remove(id); }
+
   // On the emitter's OnFall.
   void Fall();
   // On the application's game-finished notification.

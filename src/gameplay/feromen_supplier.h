@@ -65,6 +65,12 @@ class CFeromenSupplier : public engine::Component, public IFeromenEmitter {
   void SetReAtract() override { CanAttract = true; }
   CCallbackList& GetOnFall() override { return OnFall; }
 
+  // `owner` drops the callback once it is destroyed. Returns an id for the unsubscribe.
+  int SubscribeOnFall(CCallbackList::Callback callback, engine::Object* owner = nullptr) {
+    return OnFall.Add(std::move(callback), owner);
+  }
+  void UnsubscribeOnFall(int id) { OnFall.Remove(id); }
+
   // Replaces the items with an own list (and forgets the recipe).
   void SetComperationItems(std::vector<EItemType> items);
   std::span<const EItemType> GetComperationItems() const;

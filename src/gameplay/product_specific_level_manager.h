@@ -79,6 +79,12 @@ class CProductSpecificLevelManager : public CLevelManagerBase, public IPlayerLev
   void RemoveFromTheListAt(int i);
   bool IsInTheList(const engine::SceneObject* follower) const;
 
+  // `owner` drops the callback once it is destroyed. Returns an id for the unsubscribe.
+  int SubscribeOnFollowerCountChanged(CCallbackList::Callback callback, engine::Object* owner = nullptr) {
+    return OnFollowerCountChanged.Add(std::move(callback), owner);
+  }
+  void UnsubscribeOnFollowerCountChanged(int id) { OnFollowerCountChanged.Remove(id); }
+
   // The player.
   CPlayerController* GetPlayer() const override;
   engine::SceneObject* GetPlayerTransform() const { return Player.Get(); }
