@@ -2,6 +2,7 @@
 // root of a small level scene: it loads without errors, wires every widget the HUD needs, its
 // buttons reach the application's operations when pressed, and a popup flies to its counter.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,8 @@ bool Wired(const R& ref) {
 // A content folder holding the real HUD prefabs and one level scene that instances them.
 std::string LevelContent() {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "entourage-hud-prefab";
+  // One folder per test process: CTest runs the cases of this program side by side.
+  const fs::path dir = fs::temp_directory_path() / ("entourage-hud-prefab-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "prefabs");
   fs::create_directories(dir / "scenes");
