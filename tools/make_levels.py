@@ -478,7 +478,7 @@ def prefab_app():
              "MaxLoadingDurationSec": 5, "AutoRestartDelay": 0.5, "AdsShowupTimeAfterAdRequest": 3,
              "LevelFailCountKey": "LevelFailCount", "MaxLevelEndAdShowupWaitDurationSec": 2,
              "RewardedCoinMultiplier": 3},
-            {"type": "CProductSpecificGameManager", "Joystick": None, "ShowJoystickGraphics": True,
+            {"type": "CProductSpecificGameManager", "Joystick": "/GamePlay/Joystick", "ShowJoystickGraphics": True,
              "GamePlayTouchAnalyticsLogEnabled": False, "MainMenuTouchAnalyticsLogEnabled": False,
              "GameEndingIntervalSec": 1.0, "TargetFrameRate": 60, "TargetFrameRateEnable": True,
              "OverrideCameraFarNearPlaneDistance": True, "NearClipDistanceMeter": 0.3, "FarClipDistanceMeter": 900},
