@@ -1,6 +1,9 @@
 // The `entourage` executable: run the game (window or headless), check the content.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
+#include "autoplay/autoplay_run.h"
 #include "main/commands.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +43,24 @@ int main(int argc, char** argv) {
   delete_cmd->callback([&] { prefs.Action = "delete"; });
   prefs_cmd->add_subcommand("clear", "Remove every key")->callback([&] { prefs.Action = "clear"; });
 
+  entourage::AutoplayOptions autoplay;
+  CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "Let the bot play the level sequence headless and report each level");
+  autoplay_cmd->add_option("--levels", autoplay.Levels, "Levels to play (0: the whole sequence once)");
+  autoplay_cmd->add_option("--seed", autoplay.Seed, "Seed of the random source");
+  autoplay_cmd->add_option("--data-dir", autoplay.DataDir, "Folder for saved progress (default: the user's data folder)");
+  autoplay_cmd->add_option("--report", autoplay.ReportFile, "Write the report as JSON to this file");
+  autoplay_cmd->add_option("--special-after", autoplay.SpecialAfter, "Press the special-scene button after level K");
+  autoplay_cmd->add_option("--content", autoplay.ContentDir, "Content folder")->capture_default_str();
+  autoplay_cmd->add_flag("--multiply", autoplay.MultiplyCoins, "Press the multiply-coins button on win screens");
+  autoplay_cmd->add_flag("--restart-on-fail", autoplay.RestartOnFail, "Press restart on fail screens instead of skip");
+  bool trace = false;
+  autoplay_cmd->add_flag("--trace", trace, "Print the bot's decisions to standard error");
+
   CLI11_PARSE(app, argc, argv);
+  if (*autoplay_cmd) {
+    if (trace) autoplay.Trace = &std::cerr;
+    return entourage::RunAutoplay(autoplay);
+  }
   if (*prefs_cmd) return entourage::EditPrefs(prefs);
   if (*run_cmd) return entourage::RunGame(run);
   if (*check_cmd) return entourage::CheckContent(check);

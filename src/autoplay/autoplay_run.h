@@ -1,0 +1,37 @@
+// `entourage autoplay`: plays the level sequence headless with the bot, on the simulated
+// clock, and reports each level, the summary and the engine digest. Two runs with the same
+// seed, the same content and the same (fresh) data folder give the same report.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#ifndef ENTOURAGE_CONTENT_DIR
+#define ENTOURAGE_CONTENT_DIR "content"
+#endif
+
+namespace entourage {
+
+struct SAutoplayReport;
+
+struct AutoplayOptions {
+  int Levels = 0;  // 0 = the whole sequence once
+  std::uint64_t Seed = 1;
+  std::string DataDir;     // empty: the user's data folder (progress carries over between runs)
+  std::string ReportFile;  // the report as JSON, when set
+  int SpecialAfter = -1;   // after winning level K, press the special-scene button
+  std::string ContentDir = ENTOURAGE_CONTENT_DIR;
+  std::ostream* Out = &std::cout;
+  int FrameBudgetPerLevel = 15000;
+  bool MultiplyCoins = false;
+  bool RestartOnFail = false;
+  std::ostream* Trace = nullptr;  // the bot's decisions, when set
+};
+
+// Returns 0 when every level was won, 1 otherwise (2 when the content cannot start).
+int RunAutoplay(const AutoplayOptions& options);
+// The same run, handing back what it reported.
+int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report);
+
+}  // namespace entourage

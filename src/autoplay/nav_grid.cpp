@@ -1,0 +1,231 @@
+#include "autoplay/nav_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/common.hpp>
+
+namespace entourage {
+
+namespace {
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kDiagonal = 1.41421356f;
+
+// The heap is ordered by F, then by cell index, so equal paths always resolve the same way.
+struct OpenLater {
+  template <class E>
+  bool operator()(const E& a, const E& b) const {
+    return a.F != b.F ? a.F > b.F : a.Index > b.Index;
+  }
+};
+
+float Octile(float dx, float dy) {
+  const float lo = std::min(dx, dy);
+  const float hi = std::max(dx, dy);
+  return hi + (kDiagonal - 1) * lo;
+}
+}  // namespace
+
+float SGroundRect::DistanceTo(glm::vec2 p) const {
+  const float dx = std::max({Min.x - p.x, 0.0f, p.x - Max.x});
+  const float dy = std::max({Min.y - p.y, 0.0f, p.y - Max.y});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
+  const glm::vec2 size = glm::max(max - min, glm::vec2(cell_size));
+  Cell = std::max(cell_size, 0.05f);
+  const float area_cells = (size.x / Cell) * (size.y / Cell);
+  if (area_cells > kMaxCells) Cell *= std::sqrt(area_cells / kMaxCells);
+  Origin = min;
+  Width = std::max(1, static_cast<int>(std::ceil(size.x / Cell)));
+  Height = std::max(1, static_cast<int>(std::ceil(size.y / Cell)));
+  const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+  Costs.assign(count, 1.0f);
+  G.resize(count);
+  Parent.resize(count);
+  Stamp.assign(count, 0);
+  Closed.assign(count, 0);
+  GoalStamp.assign(count, 0);
+  GoalOf.assign(count, 0);
+  Generation = 0;
+}
+
+int CNavGrid::IndexOf(glm::vec2 p) const {
+  const int x = std::clamp(static_cast<int>(std::floor((p.x - Origin.x) / Cell)), 0, Width - 1);
+  const int y = std::clamp(static_cast<int>(std::floor((p.y - Origin.y) / Cell)), 0, Height - 1);
+  return y * Width + x;
+}
+
+glm::vec2 CNavGrid::CenterOf(int index) const {
+  const int x = index % Width;
+  const int y = index / Width;
+  return Origin + glm::vec2((static_cast<float>(x) + 0.5f) * Cell, (static_cast<float>(y) + 0.5f) * Cell);
+}
+
+void CNavGrid::ForCellsIn(const SGroundRect& area, const auto& visit) const {
+  if (Costs.empty()) return;
+  // Cells whose centre lies inside the area.
+  const int x0 = std::max(0, static_cast<int>(std::ceil((area.Min.x - Origin.x) / Cell - 0.5f)));
+  const int x1 = std::min(Width - 1, static_cast<int>(std::floor((area.Max.x - Origin.x) / Cell - 0.5f)));
+  const int y0 = std::max(0, static_cast<int>(std::ceil((area.Min.y - Origin.y) / Cell - 0.5f)));
+  const int y1 = std::min(Height - 1, static_cast<int>(std::floor((area.Max.y - Origin.y) / Cell - 0.5f)));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) visit(y * Width + x);
+}
+
+void CNavGrid::Block(const SGroundRect& area) {
+  ForCellsIn(area, [this](int i) { Costs[static_cast<size_t>(i)] = kInfinity; });
+}
+
+void CNavGrid::AddCost(const SGroundRect& area, float extra) {
+  ForCellsIn(area, [this, extra](int i) { Costs[static_cast<size_t>(i)] += extra; });
+}
+
+void CNavGrid::AddWallMargin(float distance, float extra) {
+  if (Costs.empty()) return;
+  const int rings = static_cast<int>(std::ceil(distance / Cell));
+  std::vector<std::uint8_t> near(Costs.size(), 0);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      if (std::isfinite(Costs[static_cast<size_t>(y * Width + x)])) continue;
+      for (int dy = -rings; dy <= rings; ++dy)
+        for (int dx = -rings; dx <= rings; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
+          near[static_cast<size_t>(ny * Width + nx)] = 1;
+        }
+    }
+  for (size_t i = 0; i < Costs.size(); ++i)
+    if (near[i] && std::isfinite(Costs[i])) Costs[i] += extra;
+}
+
+bool CNavGrid::IsBlocked(glm::vec2 p) const {
+  if (Costs.empty()) return false;
+  return !std::isfinite(Costs[static_cast<size_t>(IndexOf(p))]);
+}
+
+bool CNavGrid::HasFreeCellIn(const SGroundRect& area) const {
+  bool found = false;
+  ForCellsIn(area, [this, &found](int i) {
+    found = found || std::isfinite(Costs[static_cast<size_t>(i)]);
+  });
+  return found;
+}
+
+std::optional<SGroundRect> CNavGrid::Reachable(const SGroundRect& goal, float max_growth) const {
+  SGroundRect target = goal;
+  // A goal smaller than a cell may hold no cell centre at all: widen it to the cell it is in.
+  const glm::vec2 half(Cell * 0.5f);
+  target.Min = glm::min(target.Min, goal.Center() - half);
+  target.Max = glm::max(target.Max, goal.Center() + half);
+  for (float grown = 0; !HasFreeCellIn(target); grown += Cell) {
+    if (grown >= max_growth) return std::nullopt;
+    target = target.Grown(Cell);
+  }
+  return target;
+}
+
+bool CNavGrid::FindPath(glm::vec2 from, const SGroundRect& goal, std::vector<glm::vec2>& path, float* cost,
+                        float max_growth) {
+  size_t reached = 0;
+  return FindPathToNearest(from, std::span(&goal, 1), path, reached, cost, max_growth);
+}
+
+bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> goals, std::vector<glm::vec2>& path,
+                                 size_t& reached, float* cost, float max_growth) {
+  path.clear();
+  if (Costs.empty() || goals.empty()) return false;
+  NextGeneration();
+  Targets.clear();
+  for (size_t g = 0; g < goals.size(); ++g) {
+    const std::optional<SGroundRect> target = Reachable(goals[g], max_growth);
+    if (!target) continue;
+    // A cell inside two goals belongs to the first.
+    ForCellsIn(*target, [this, g](int i) {
+      const size_t u = static_cast<size_t>(i);
+      if (GoalStamp[u] == Generation || !std::isfinite(Costs[u])) return;
+      GoalStamp[u] = Generation;
+      GoalOf[u] = static_cast<std::uint32_t>(g);
+    });
+    Targets.push_back(*target);
+  }
+  if (Targets.empty()) return false;
+  const int found = Search(IndexOf(from), path, cost);
+  if (found < 0) return false;
+  reached = GoalOf[static_cast<size_t>(found)];
+  return true;
+}
+
+void CNavGrid::NextGeneration() {
+  if (++Generation != 0) return;
+  std::fill(Stamp.begin(), Stamp.end(), 0);
+  std::fill(Closed.begin(), Closed.end(), 0);
+  std::fill(GoalStamp.begin(), GoalStamp.end(), 0);
+  Generation = 1;
+}
+
+int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
+  // The distance to the nearest goal; with many goals the search is plain Dijkstra.
+  const auto heuristic = [&](int i) {
+    if (Targets.size() != 1) return 0.0f;
+    const SGroundRect& goal = Targets.front();
+    const glm::vec2 c = CenterOf(i);
+    const float dx = std::max({goal.Min.x - c.x, 0.0f, c.x - goal.Max.x});
+    const float dy = std::max({goal.Min.y - c.y, 0.0f, c.y - goal.Max.y});
+    return Octile(dx, dy);
+  };
+  Open.clear();
+  G[static_cast<size_t>(start)] = 0;
+  Parent[static_cast<size_t>(start)] = -1;
+  Stamp[static_cast<size_t>(start)] = Generation;
+  Open.push_back({heuristic(start), start});
+  int found = -1;
+  while (!Open.empty()) {
+    std::pop_heap(Open.begin(), Open.end(), OpenLater{});
+    const int current = Open.back().Index;
+    Open.pop_back();
+    const size_t cu = static_cast<size_t>(current);
+    if (Closed[cu] == Generation) continue;
+    Closed[cu] = Generation;
+    if (GoalStamp[cu] == Generation) {
+      found = current;
+      break;
+    }
+    const int cx = current % Width;
+    const int cy = current / Width;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx == 0 && dy == 0) continue;
+        const int nx = cx + dx;
+        const int ny = cy + dy;
+        if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
+        const int next = ny * Width + nx;
+        const float step_cost = Costs[static_cast<size_t>(next)];
+        if (!std::isfinite(step_cost)) continue;
+        // No corner cutting: a diagonal step needs both side cells free.
+        if (dx != 0 && dy != 0 &&
+            (!std::isfinite(Costs[static_cast<size_t>(cy * Width + nx)]) ||
+             !std::isfinite(Costs[static_cast<size_t>(ny * Width + cx)])))
+          continue;
+        const float length = (dx != 0 && dy != 0 ? kDiagonal : 1.0f) * Cell;
+        const float g = G[cu] + length * step_cost;
+        const size_t nu = static_cast<size_t>(next);
+        if (Stamp[nu] == Generation && G[nu] <= g) continue;
+        Stamp[nu] = Generation;
+        G[nu] = g;
+        Parent[nu] = current;
+        Open.push_back({g + heuristic(next), next});
+        std::push_heap(Open.begin(), Open.end(), OpenLater{});
+      }
+  }
+  if (found < 0) return -1;
+  if (cost) *cost = G[static_cast<size_t>(found)];
+  for (int i = found; i != start && i >= 0; i = Parent[static_cast<size_t>(i)]) path.push_back(CenterOf(i));
+  std::reverse(path.begin(), path.end());
+  return found;
+}
+
+}  // namespace entourage

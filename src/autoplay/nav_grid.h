@@ -1,0 +1,93 @@
+// The bot's map of the ground plane (world x and z): square cells that are free, costly or
+// blocked, and the cheapest 8-connected path from a point into a goal area.
+//
+// Promises: a path never enters a blocked cell except the one it starts in (the bot may
+// stand where a wall was just closed or a floor just got wet), never cuts a blocked corner,
+// and the same grid and query always give the same path (ties go to the lower cell index).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace entourage {
+
+// An axis-aligned area of the ground plane; x is world x, y is world z.
+struct SGroundRect {
+  glm::vec2 Min{0, 0};
+  glm::vec2 Max{0, 0};
+
+  static SGroundRect Around(glm::vec2 center, float half_size) {
+    return {center - glm::vec2(half_size), center + glm::vec2(half_size)};
+  }
+  SGroundRect Grown(float by) const { return {Min - glm::vec2(by), Max + glm::vec2(by)}; }
+  glm::vec2 Center() const { return (Min + Max) * 0.5f; }
+  bool Contains(glm::vec2 p) const { return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y; }
+  // Distance from `p` to the nearest point of the area (0 inside).
+  float DistanceTo(glm::vec2 p) const;
+};
+
+class CNavGrid {
+ public:
+  // Clears the map to free cells of cost 1 over [min, max]; at most kMaxCells cells (a larger
+  // area gets larger cells).
+  static constexpr int kMaxCells = 250'000;
+  void Reset(glm::vec2 min, glm::vec2 max, float cell_size);
+
+  void Block(const SGroundRect& area);
+  // Walking through the area costs `extra` more per unit (blocked cells stay blocked).
+  void AddCost(const SGroundRect& area, float extra);
+  // Cells within `distance` of a blocked cell cost `extra` more per unit: paths keep off walls.
+  void AddWallMargin(float distance, float extra);
+
+  bool IsBlocked(glm::vec2 p) const;
+  float GetCellSize() const { return Cell; }
+  bool IsEmpty() const { return Costs.empty(); }
+
+  // The cheapest path from `from` to a free cell inside `goal`, as cell centres from the cell
+  // after the start to the goal cell; `from` itself is not listed. A goal holding no free cell
+  // is grown a cell at a time (up to `max_growth` units) until it does. False when no path
+  // exists. `cost`, when given, receives the path's cost.
+  bool FindPath(glm::vec2 from, const SGroundRect& goal, std::vector<glm::vec2>& path,
+                float* cost = nullptr, float max_growth = 3);
+  // The same for the nearest (cheapest to reach) of several goals, in one search; `reached`
+  // receives its index. Where goals overlap, a cell belongs to the first that holds it.
+  bool FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> goals, std::vector<glm::vec2>& path,
+                         size_t& reached, float* cost = nullptr, float max_growth = 3);
+
+ private:
+  struct OpenEntry {
+    float F;
+    int Index;
+  };
+  int IndexOf(glm::vec2 p) const;  // clamped into the grid
+  glm::vec2 CenterOf(int index) const;
+  void ForCellsIn(const SGroundRect& area, const auto& visit) const;
+  bool HasFreeCellIn(const SGroundRect& area) const;
+  // The goal grown until it holds a free cell, or none past `max_growth`.
+  std::optional<SGroundRect> Reachable(const SGroundRect& goal, float max_growth) const;
+  void NextGeneration();
+  // From `start` to the first marked goal cell; the goal cell's index, or -1.
+  int Search(int start, std::vector<glm::vec2>& path, float* cost);
+
+  glm::vec2 Origin{0, 0};
+  float Cell = 1;
+  int Width = 0;
+  int Height = 0;
+  std::vector<float> Costs;  // per unit of length; infinite: blocked
+  // A* state, reused between searches; Stamp tells which entries belong to the current one.
+  std::vector<float> G;
+  std::vector<int> Parent;
+  std::vector<std::uint32_t> Stamp;
+  std::vector<std::uint32_t> Closed;
+  std::vector<std::uint32_t> GoalStamp;  // the cell is a goal cell in the current search
+  std::vector<std::uint32_t> GoalOf;     // which goal
+  std::vector<SGroundRect> Targets;      // the goals of the current search, grown
+  std::vector<OpenEntry> Open;
+  std::uint32_t Generation = 0;
+};
+
+}  // namespace entourage

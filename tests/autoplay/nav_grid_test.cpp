@@ -1,0 +1,96 @@
+// The bot's ground map: paths keep out of blocked cells and their corners, unreachable goals
+// are reported, and a goal buried in a wall is approached from the nearest free cell.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "autoplay/nav_grid.h"
+
+namespace entourage {
+namespace {
+
+// A 20 x 20 map with a wall across the middle (z 9..11) that leaves a gap at x 16..20.
+CNavGrid WallWithGap() {
+  CNavGrid map;
+  map.Reset({0, 0}, {20, 20}, 0.5f);
+  map.Block({{0, 9}, {16, 11}});
+  return map;
+}
+
+TEST(NavGrid, PathGoesThroughTheGapAndNeverIntoTheWall) {
+  CNavGrid map = WallWithGap();
+  std::vector<glm::vec2> path;
+  ASSERT_TRUE(map.FindPath({2, 2}, SGroundRect::Around({2, 18}, 0.5f), path));
+  ASSERT_FALSE(path.empty());
+  bool through_gap = false;
+  for (const glm::vec2& p : path) {
+    EXPECT_FALSE(map.IsBlocked(p)) << p.x << ", " << p.y;
+    if (p.y > 9 && p.y < 11) through_gap = through_gap || p.x > 16;
+  }
+  EXPECT_TRUE(through_gap);
+  EXPECT_TRUE(SGroundRect::Around({2, 18}, 0.5f).Contains(path.back()));
+}
+
+TEST(NavGrid, DiagonalStepsDoNotCutABlockedCorner) {
+  CNavGrid map;
+  map.Reset({0, 0}, {4, 4}, 1);
+  // Two blocked cells touching at a corner: (1,2) and (2,1). The diagonal between them is shut.
+  map.Block({{1.2f, 2.2f}, {1.8f, 2.8f}});
+  map.Block({{2.2f, 1.2f}, {2.8f, 1.8f}});
+  std::vector<glm::vec2> path;
+  ASSERT_TRUE(map.FindPath({1.5f, 1.5f}, SGroundRect::Around({2.5f, 2.5f}, 0.2f), path));
+  EXPECT_GT(path.size(), 1u);  // not the single diagonal step
+  glm::vec2 from{1.5f, 1.5f};
+  for (const glm::vec2& p : path) {
+    const bool diagonal = p.x != from.x && p.y != from.y;
+    if (diagonal) {
+      EXPECT_FALSE(map.IsBlocked({p.x, from.y}));
+      EXPECT_FALSE(map.IsBlocked({from.x, p.y}));
+    }
+    from = p;
+  }
+}
+
+TEST(NavGrid, UnreachableGoalFindsNoPath) {
+  CNavGrid map;
+  map.Reset({0, 0}, {20, 20}, 0.5f);
+  map.Block({{0, 9}, {20, 11}});
+  std::vector<glm::vec2> path;
+  EXPECT_FALSE(map.FindPath({2, 2}, SGroundRect::Around({2, 18}, 0.5f), path));
+  EXPECT_TRUE(path.empty());
+}
+
+TEST(NavGrid, GoalInsideAWallIsReachedFromItsNearestFreeCell) {
+  CNavGrid map = WallWithGap();
+  std::vector<glm::vec2> path;
+  ASSERT_TRUE(map.FindPath({8, 2}, SGroundRect::Around({8, 10}, 0.25f), path));
+  ASSERT_FALSE(path.empty());
+  EXPECT_LT(path.back().y, 9.0f);  // the near side of the wall, not round through the gap
+  EXPECT_NEAR(path.back().x, 8.0f, 1.0f);
+}
+
+TEST(NavGrid, NearestGoalIsTheNearestByPathNotByLine) {
+  CNavGrid map = WallWithGap();
+  // Just over the wall (a long walk round through the gap) and farther along this side.
+  const std::vector<SGroundRect> goals = {SGroundRect::Around({4, 13}, 0.5f), SGroundRect::Around({4, 1}, 0.5f),
+                                          SGroundRect::Around({2, 7}, 0.5f)};
+  std::vector<glm::vec2> path;
+  size_t reached = 99;
+  ASSERT_TRUE(map.FindPathToNearest({4, 7}, goals, path, reached));
+  EXPECT_EQ(reached, 2u);
+  ASSERT_TRUE(map.FindPathToNearest({4, 7}, std::span(goals).first(2), path, reached));
+  EXPECT_EQ(reached, 1u);
+  EXPECT_TRUE(goals[1].Contains(path.back()));
+}
+
+TEST(NavGrid, CostlyCellsAreWalkedRoundWhenThereIsRoom) {
+  CNavGrid map;
+  map.Reset({0, 0}, {20, 20}, 0.5f);
+  map.AddCost({{4, 8}, {16, 12}}, 50);
+  std::vector<glm::vec2> path;
+  ASSERT_TRUE(map.FindPath({10, 2}, SGroundRect::Around({10, 18}, 0.5f), path));
+  for (const glm::vec2& p : path) EXPECT_FALSE(p.x > 4 && p.x < 16 && p.y > 8 && p.y < 12) << p.x << ", " << p.y;
+}
+
+}  // namespace
+}  // namespace entourage
