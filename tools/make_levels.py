@@ -61,7 +61,7 @@ BYSTANDER_SPEED = 6.0       # faster than the character (5), so followers keep u
 # ---- JSON output -----------------------------------------------------------------------------
 
 
-def dumps(value, indent=0, width=110):
+def dumps(value, indent=0, width=118):
     """Pretty JSON that keeps short lists and objects on one line."""
     flat = json.dumps(value, ensure_ascii=False)
     if len(flat) + indent <= width or not isinstance(value, (list, dict)) or not value:
@@ -75,7 +75,8 @@ def dumps(value, indent=0, width=110):
 
 
 def r2(v):
-    return round(v, 2) + 0.0
+    v = round(v, 2) + 0.0
+    return int(v) if v.is_integer() else v
 
 
 def vec(*v):
@@ -294,13 +295,19 @@ def prefab_finish_line():
                          world_text("Label", (0, 5.3, -0.2), "FINISH", size=(600, 100), font=90)]}
 
 
-def prefab_arch(label, colour):
+def prefab_start_marker(label, colour):
+    """The play area's indicator: a start line painted on the road with flags at the rails,
+    low enough to leave the view of the track free."""
     w = 2 * TRACK_HALF_WIDTH
-    return {"name": "LevelArch" + label.title(),
-            "children": [box("PostLeft", (-w / 2, 3, 0), (0.9, 3, 0.9), colour, mesh="Cylinder"),
-                         box("PostRight", (w / 2, 3, 0), (0.9, 3, 0.9), colour, mesh="Cylinder"),
-                         box("Banner", (0, 6.2, 0), (w, 1.3, 0.4), colour),
-                         world_text("Label", (0, 6.2, -0.25), label, size=(600, 100), font=90)]}
+    painted = world_text("Label", (0, 0.05, 2.4), label, size=(600, 240), font=200, colour=colour, scale=0.03)
+    painted["rotation"] = [90, 0, 0]
+    return {"name": "LevelStartMarker",
+            "children": [box("Line", (0, 0.03, 0), (w - 0.6, 0.04, 0.8), "#FAFAFA"),
+                         painted,
+                         box("PoleLeft", (-w / 2 + 0.4, 1.5, 0), (0.15, 1.5, 0.15), "#ECEFF1", mesh="Cylinder"),
+                         box("FlagLeft", (-w / 2 + 0.4, 2.6, 0.6), (0.05, 0.7, 1.1), colour),
+                         box("PoleRight", (w / 2 - 0.4, 1.5, 0), (0.15, 1.5, 0.15), "#ECEFF1", mesh="Cylinder"),
+                         box("FlagRight", (w / 2 - 0.4, 2.6, 0.6), (0.05, 0.7, 1.1), colour)]}
 
 
 def prefab_spectator(look):
@@ -386,12 +393,13 @@ def prefab_creation_area(order):
     props = []
     for i, item in enumerate(ITEMS):
         mesh, colour = PROP_LOOK[item]
-        props.append({"prefab": "LevelProp", "name": item + "Stand", "position": [-5.4 + 3.6 * i, 0, 0],
+        props.append({"prefab": "LevelProp", "name": item + "Stand", "position": [-6 + 4 * i, 0, 0],
                       "overrides": {"Item": {"components": [
                           {"type": "MeshRenderer", "Mesh": mesh, "Color": colour},
                           {"type": "CCombinableItem", "ItemType": item}]}}})
-    slots = [{"name": f"Slot{i}", "position": [-1.6 + 1.6 * i, 1.5, 0]} for i in range(3)]
-    plates = [box(f"Plate{i}", (-1.6 + 1.6 * i, 1.02, 0), (1.2, 0.04, 1.2), "#FFF8E1", mesh="Cylinder")
+    # A placed prop is twice its group's scale: 0.9 units across at the Props scale of 0.45.
+    slots = [{"name": f"Slot{i}", "position": [-1.8 + 1.8 * i, 1.45, 0]} for i in range(3)]
+    plates = [box(f"Plate{i}", (-1.8 + 1.8 * i, 1.02, 0), (1.2, 0.04, 1.2), "#FFF8E1", mesh="Cylinder")
               for i in range(3)]
     showroom = []
     for i, (x, z, gender) in enumerate([(0, 5, "Male"), (-3.6, 4.4, "Female"), (3.6, 4.4, "Male")]):
@@ -402,8 +410,8 @@ def prefab_creation_area(order):
                          "overrides": {"Player": {"components": [
                              {"type": "CPlayerController", "CanMove": False, "Gender": gender}]}}})
     # Names under the props; texts are not renderers, so they stay when a prop is taken.
-    labels = [world_text(item + "Label", (-5.4 + 3.6 * i, 0.5, -2.2), "WEIGHTS" if item == "Weight" else item.upper(),
-                         size=(260, 70), font=52, colour="#37474F", scale=0.02)
+    labels = [world_text(item + "Label", (-6 + 4 * i, 0.5, -2.4), "WEIGHTS" if item == "Weight" else item.upper(),
+                         size=(260, 70), font=52, colour="#37474F", scale=0.022)
               for i, item in enumerate(ITEMS)]
     return {
         "name": "LevelCreationArea",
@@ -442,22 +450,22 @@ def prefab_creation_area(order):
                  "Players": [f"/Showroom/Showroom{i}/Player:CPlayerController" for i in range(3)]}],
              "children": showroom},
             {"name": "Workbench", "position": [0, 0, -2], "children": [
-                box("Table", (0, 0.5, 0), (5.6, 1, 1.6), "#6D4C41"),
+                box("Table", (0, 0.5, 0), (6.2, 1, 1.6), "#6D4C41"),
                 {"name": "Plates", "children": plates},
                 {"name": "Slots", "children": slots},
-                {"name": "Props", "active": False, "position": [0, 0, -2.6], "scale": [0.5, 0.5, 0.5],
+                {"name": "Props", "active": False, "position": [0, 0, -2.6], "scale": [0.45, 0.45, 0.45],
                  "children": props + [{"name": "Labels", "children": labels}]}]},
             {"name": "Guests"},
             {"name": "Controls", "components": [
                 {"type": "Canvas", "SortOrder": -10, "ScaleMode": "ScaleWithScreenSize",
                  "ReferenceResolution": [1080, 1920]}, {"type": "RectTransform"}],
              "children": [
-                 screen_button("Previous", (0.5, 0.45), (-240, 0), "<", "/Showroom:CCharacterCreator", "Decrement"),
-                 screen_button("Next", (0.5, 0.45), (240, 0), ">", "/Showroom:CCharacterCreator", "Increment"),
+                 screen_button("Previous", (0, 0.45), (190, 0), "<", "/Showroom:CCharacterCreator", "Decrement"),
+                 screen_button("Next", (1, 0.45), (-190, 0), ">", "/Showroom:CCharacterCreator", "Increment"),
                  {"name": "Hint", "components": [
                      {"type": "RectTransform", "AnchorMin": [0.5, 0], "AnchorMax": [0.5, 0], "SizeDelta": [760, 90],
                       "AnchoredPosition": [0, 70]},
-                     {"type": "Text", "Text": "TAP 3 ITEMS", "FontSize": 60, "Color": "#FFFFFF",
+                     {"type": "Text", "Text": "TAP 3 ITEMS", "FontSize": 60, "Color": "#4527A0",
                       "Alignment": "MiddleCenter", "RaycastTarget": False}]}]},
         ],
     }
@@ -512,14 +520,13 @@ def prefabs(order):
         "LevelWetFloor": prefab_wet_floor(),
         "LevelCoin": prefab_coin(),
         "LevelFinishLine": prefab_finish_line(),
-        "LevelArchStart": prefab_arch("GO!", "#00ACC1"),
+        "LevelStartMarker": prefab_start_marker("GO!", "#00ACC1"),
         "LevelTree": prefab_tree(),
         "LevelProp": prefab_prop(),
         "LevelCameraRig": prefab_camera_rig(),
         "LevelCountdown": prefab_countdown(),
         "LevelCreationArea": prefab_creation_area(order),
     }
-    out["LevelArchStart"]["name"] = "LevelArchStart"
     for look in LOOK.values():
         out["LevelSpectator" + look] = prefab_spectator(look)
     for item in ITEMS:
@@ -602,22 +609,22 @@ SPECIAL_CONFIG_INDEX = SEQUENCE.index("Special01")
 def bystander_spec(code):
     """What a crowd code stands for: its recipe look, its rule and whether it takes the
     character's recipe."""
-    spec = {"code": code, "threshold": False, "resistance": FAN_RESISTANCE, "recipe": None,
+    fan = {"code": code, "threshold": False, "resistance": FAN_RESISTANCE, "recipe": None,
             "takes_player_recipe": False, "neutral": False, "vip": False, "items": []}
     kind, _, look = code.partition(":")
     if kind == "N":
-        spec.update(neutral=True, takes_player_recipe=True)
+        fan.update(neutral=True, takes_player_recipe=True)
     elif kind == "V":
-        spec.update(vip=True, takes_player_recipe=True)
+        fan.update(vip=True, takes_player_recipe=True)
     elif kind in ("F", "S"):
-        spec.update(threshold=True, resistance=FAN_RESISTANCE if kind == "F" else SNOB_RESISTANCE)
+        fan.update(threshold=True, resistance=FAN_RESISTANCE if kind == "F" else SNOB_RESISTANCE)
         if look:
-            spec.update(recipe=recipe_name(look), items=[LETTER[c] for c in look])
+            fan.update(recipe=recipe_name(look), items=[LETTER[c] for c in look])
         else:
-            spec.update(neutral=True)
+            fan.update(neutral=True)
     else:
-        spec.update(recipe=recipe_name(kind), items=[LETTER[c] for c in kind])
-    return spec
+        fan.update(recipe=recipe_name(kind), items=[LETTER[c] for c in kind])
+    return fan
 
 
 class Level:
@@ -631,10 +638,10 @@ class Level:
         self.order = order
         self.specs = []
         for code, count in table["crowd"].items():
-            spec = bystander_spec(code)
-            if spec["recipe"] and spec["recipe"] not in recipes:
-                raise SystemExit(f"make_levels: {self.scene}: no asset {spec['recipe']} for crowd code {code}")
-            self.specs += [dict(spec) for _ in range(count)]
+            fan = bystander_spec(code)
+            if fan["recipe"] and fan["recipe"] not in recipes:
+                raise SystemExit(f"make_levels: {self.scene}: no asset {fan['recipe']} for crowd code {code}")
+            self.specs += [dict(fan) for _ in range(count)]
         self.n = len(self.specs)
         self.length = max(100.0, round(60 + 1.9 * self.n, -1))
         self.finish_z = self.length
@@ -734,22 +741,22 @@ class Level:
         queue = list(regular)
         ci = 0
         while queue:
-            spec = queue[0]
+            fan = queue[0]
             cx, cz = centres[ci % clusters]
             for attempt in range(60):
                 spread = 2.2 + attempt * 0.08
                 x, z = cx + rng.uniform(-spread, spread), cz + rng.uniform(-spread, spread)
                 if fits(x, z):
-                    spec["pos"] = (x, z)
+                    fan["pos"] = (x, z)
                     placed.append((x, z))
                     queue.pop(0)
                     break
             ci += 1
         if vips:
             a, b = self.vip_zone
-            for i, spec in enumerate(vips):
+            for i, fan in enumerate(vips):
                 ang = 2 * math.pi * i / len(vips)
-                spec["pos"] = (4.2 * math.cos(ang), (a + b) / 2 + 4.2 * math.sin(ang))
+                fan["pos"] = (4.2 * math.cos(ang), (a + b) / 2 + 4.2 * math.sin(ang))
 
     def place_coins(self, count):
         coins = []
@@ -965,7 +972,7 @@ class Level:
                 {"prefab": "LevelCameraRig", "name": "CameraRig", "overrides": {"VirtualCamera": {"components": [
                     {"type": "VirtualCamera", "FollowTarget": "/Level/VCTarget", "LookAtTarget": "/Level/VCTarget"}]}}},
                 {"name": "VCTarget", "position": vec(*target)},
-                {"prefab": "LevelArchStart", "name": "LevelIndicator", "active": False, "position": [0, 0, 9]},
+                {"prefab": "LevelStartMarker", "name": "LevelIndicator", "active": False, "position": [0, 0, 10]},
                 {"name": "StackStartPos", "position": vec(0, 0, self.stack_z)},
                 {"prefab": "LevelCreationArea", "name": "CreationLevel", "position": vec(*CREATION_ORIGIN),
                  "overrides": {"Guests": {"children": self.guests()}}},
