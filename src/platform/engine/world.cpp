@@ -245,28 +245,27 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
-  std::unique_ptr<SceneObject> copy = ContentState->CloneTree(original);
-  if (!copy) return nullptr;
-  SceneObject* holder = parent ? parent : SceneRoot.get();
-  SceneObject* raw = copy.get();
-  raw->Parent = holder;
-  raw->Persistent = holder->Persistent;
-  holder->Children.push_back(std::move(copy));
-  raw->ActivationChanged(false);
-  return raw;
+  return AttachClone(ContentState->CloneTree(original), parent, nullptr);
 }
 
 SceneObject* World::Clone(const SceneObject& original, glm::vec3 position, glm::quat rotation,
                           SceneObject* parent) {
-  std::unique_ptr<SceneObject> copy = ContentState->CloneTree(original);
+  const Pose pose{position, rotation};
+  return AttachClone(ContentState->CloneTree(original), parent, &pose);
+}
+
+// The copy is placed before it is attached, so its creation hooks see its final pose.
+SceneObject* World::AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* parent, const Pose* pose) {
   if (!copy) return nullptr;
   SceneObject* holder = parent ? parent : SceneRoot.get();
   SceneObject* raw = copy.get();
   raw->Parent = holder;
   raw->Persistent = holder->Persistent;
   holder->Children.push_back(std::move(copy));
-  raw->SetPosition(position);
-  raw->SetRotation(rotation);
+  if (pose) {
+    raw->SetPosition(pose->Position);
+    raw->SetRotation(pose->Rotation);
+  }
   raw->ActivationChanged(false);
   return raw;
 }

@@ -145,6 +145,11 @@ class World {
   void TearDown(SceneObject& object);
   void CompactTickList();
   void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
+  struct Pose {
+    glm::vec3 Position;
+    glm::quat Rotation;
+  };
+  SceneObject* AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* parent, const Pose* pose);
 
   std::string ContentDir;
   Time TimeState;
