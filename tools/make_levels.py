@@ -131,6 +131,27 @@ def attracts(player_items, bystander):
 
 # ---- prefabs ---------------------------------------------------------------------------------
 
+
+def character_wall_layer():
+    """The layer the character's wall ray stops at (CPlayerController.WallLayer of the player
+    template): walls and closed gates go there, and nothing else of a level does."""
+    def find(o):
+        for c in o.get("components", []):
+            if c.get("type") == "CPlayerController":
+                return c.get("WallLayer") or []
+        for child in o.get("children", []):
+            found = find(child)
+            if found is not None:
+                return found
+        return None
+    layers = find(json.loads((CONTENT / "prefabs" / "CharacterPlayer.json").read_text())) or ["Wall"]
+    if set(layers) & {"Gate", "Water", "Bystander", "Prop", "Player"}:
+        raise SystemExit(f"make_levels: the character's WallLayer {layers} holds a layer the levels use for triggers")
+    return layers[0]
+
+
+WALL_LAYER = character_wall_layer()
+
 CHARACTER_BODIES = ["/InnerBody/RichBody", "/InnerBody/SingerBody", "/InnerBody/NerdBody", "/InnerBody/FitBody"]
 
 
@@ -198,7 +219,7 @@ def prefab_bystander():
 
 def prefab_wall():
     # Spans below the ground, so the character's wall ray (at its feet) always meets it.
-    return {"name": "LevelWall", "layer": "Wall",
+    return {"name": "LevelWall", "layer": WALL_LAYER,
             "components": [{"type": "BoxCollider", "Size": [1, 1, 1]},
                            {"type": "MeshRenderer", "Mesh": "Box", "Color": "#F5F5F5"}]}
 
@@ -215,7 +236,7 @@ def prefab_gate():
              "Wall": "/Wall", "CountTex": "/Sign/Count/Text:Text", "Arrow": "/Arrow"},
         ],
         "children": [
-            {"name": "Wall", "layer": "Wall", "position": [0, 0.8, 0], "scale": vec(w, 3.6, 0.4),
+            {"name": "Wall", "layer": WALL_LAYER, "position": [0, 0.8, 0], "scale": vec(w, 3.6, 0.4),
              "components": [{"type": "BoxCollider", "Size": [1, 1, 1]},
                             {"type": "MeshRenderer", "Mesh": "Box", "Color": "#40C4FF70"}]},
             # Barrier arms: the opening turns each wing to (0, 0, 90), so each arm reaches along
@@ -408,7 +429,8 @@ def prefab_creation_area(order):
                          "rotation": [0, 90, 0],
                          "components": [{"type": "CFeromenSupplier", "Gender": gender}],
                          "overrides": {"Player": {"components": [
-                             {"type": "CPlayerController", "CanMove": False, "Gender": gender}]}}})
+                             {"type": "CPlayerController", "CanMove": False, "Gender": gender}]},
+                             "Player/CountCanvas/CountText": {"components": [{"type": "Text", "Text": ""}]}}})
     # Names under the props; texts are not renderers, so they stay when a prop is taken.
     labels = [world_text(item + "Label", (-6 + 4 * i, 0.5, -2.4), "WEIGHTS" if item == "Weight" else item.upper(),
                          size=(260, 70), font=52, colour="#37474F", scale=0.022)
@@ -475,6 +497,10 @@ def prefab_app():
     # The application root is the HUD's canvas: the flow finds the HUD, the level manager, the
     # game manager and the user data as components of this one object, and the game manager
     # finds its camera below it.
+    # Instant load: the creation area is already up behind the main menu, and a restart reloads
+    # the scene (RequireSceneReloadAtRestart on the level root), so a failed level starts over
+    # clean. A restart without a reload would re-enter the used level: the fusing station full,
+    # the countdown run out, the character stopped by the toll that failed it.
     return {
         "prefab": "Hud", "name": "App",
         "components": [
@@ -486,7 +512,7 @@ def prefab_app():
              "MaxLoadingDurationSec": 5, "AutoRestartDelay": 0.5, "AdsShowupTimeAfterAdRequest": 3,
              "LevelFailCountKey": "LevelFailCount", "MaxLevelEndAdShowupWaitDurationSec": 2,
              "RewardedCoinMultiplier": 3},
-            {"type": "CProductSpecificGameManager", "Joystick": "/GamePlay/Joystick", "ShowJoystickGraphics": True,
+            {"type": "CProductSpecificGameManager", "Joystick": "/GamePlay/Joystick:VirtualJoystick", "ShowJoystickGraphics": True,
              "GamePlayTouchAnalyticsLogEnabled": False, "MainMenuTouchAnalyticsLogEnabled": False,
              "GameEndingIntervalSec": 1.0, "TargetFrameRate": 60, "TargetFrameRateEnable": True,
              "OverrideCameraFarNearPlaneDistance": True, "NearClipDistanceMeter": 0.3, "FarClipDistanceMeter": 900},
@@ -494,6 +520,9 @@ def prefab_app():
              "StackStartPos": None, "CreationLevel": None, "FinishLine": None, "PlayLevel": None},
             {"type": "CUserPersistentData", "InitialCoinValue": 0, "ForceReset": False},
         ],
+        # The win screen's special button goes to the special scene of this content.
+        "overrides": {"Success/Card/SpecialButton/Label": {"components": [
+            {"type": "Text", "Text": "CELEBRITY STREET"}]}},
         "children": [
             {"name": "MainCamera", "tag": "MainCamera", "position": [0, 0, 0],
              "components": [{"type": "Camera", "FieldOfView": 60, "NearClipPlane": 0.3, "FarClipPlane": 900,
@@ -579,16 +608,16 @@ LEVELS = [
          gates="DD", door=0.3, coins=80),
     dict(scene="Level11", crowd={"N": 16, "V": 8, "F": 12, "S:WWW": 4, "MMM": 12, "GGG": 12, "BBB": 12, "WWW": 6,
                                  "GGW": 8, "MMB": 8, "BBW": 6, "MMG": 6},
-         gates="DTDTD", door=0.55, toll=0.25, wet=4, coins=28, timer=True),
+         gates="DTDTD", door=0.5, toll=0.25, wet=4, coins=28, timer=True),
     dict(scene="Level12", crowd={"N": 18, "F": 12, "S:BBB": 5, "MMM": 14, "GGG": 14, "BBB": 7, "WWW": 14, "MMW": 10,
                                  "GGW": 10, "BBW": 8, "MMG": 8, "GGB": 5},
-         gates="DTDTDD", door=0.55, toll=0.25, wet=5, coins=30, timer=True),
+         gates="DTDTDD", door=0.5, toll=0.25, wet=5, coins=30, timer=True),
     dict(scene="Level13", crowd={"N": 22, "F": 14, "S:MMM": 6, "MMM": 8, "GGG": 16, "BBB": 16, "WWW": 16, "GGB": 12,
                                  "BBW": 12, "GGW": 10, "MMB": 8, "MMG": 5, "MMW": 5},
          gates="DTDTDTD", door=0.55, toll=0.25, wet=6, coins=34, timer=True),
     dict(scene="Level14", crowd={"N": 24, "V": 10, "F": 16, "S:GGG": 6, "MMM": 18, "GGG": 9, "BBB": 18, "WWW": 18,
                                  "MMB": 12, "BBW": 12, "MMW": 12, "MMG": 8, "GGB": 7},
-         gates="DTDTDTDD", door=0.6, toll=0.28, wet=7, coins=40, timer=True),
+         gates="DTDTDTDD", door=0.55, toll=0.28, wet=7, coins=40, timer=True),
     dict(scene="Special01", kind="Special", title="Celebrity Street", crowd={"N": 30, "V": 10, "F": 30, "MMM": 10,
                                                                               "GGG": 10, "BBB": 10, "WWW": 10,
                                                                               "MGB": 10},
@@ -606,25 +635,25 @@ SPECIAL_CONFIG_INDEX = SEQUENCE.index("Special01")
 # ---- building one level ----------------------------------------------------------------------
 
 
-def bystander_spec(code):
+def bystander_kind(code):
     """What a crowd code stands for: its recipe look, its rule and whether it takes the
     character's recipe."""
-    fan = {"code": code, "threshold": False, "resistance": FAN_RESISTANCE, "recipe": None,
+    person = {"code": code, "threshold": False, "resistance": FAN_RESISTANCE, "recipe": None,
             "takes_player_recipe": False, "neutral": False, "vip": False, "items": []}
     kind, _, look = code.partition(":")
     if kind == "N":
-        fan.update(neutral=True, takes_player_recipe=True)
+        person.update(neutral=True, takes_player_recipe=True)
     elif kind == "V":
-        fan.update(vip=True, takes_player_recipe=True)
+        person.update(vip=True, takes_player_recipe=True)
     elif kind in ("F", "S"):
-        fan.update(threshold=True, resistance=FAN_RESISTANCE if kind == "F" else SNOB_RESISTANCE)
+        person.update(threshold=True, resistance=FAN_RESISTANCE if kind == "F" else SNOB_RESISTANCE)
         if look:
-            fan.update(recipe=recipe_name(look), items=[LETTER[c] for c in look])
+            person.update(recipe=recipe_name(look), items=[LETTER[c] for c in look])
         else:
-            fan.update(neutral=True)
+            person.update(neutral=True)
     else:
-        fan.update(recipe=recipe_name(kind), items=[LETTER[c] for c in kind])
-    return fan
+        person.update(recipe=recipe_name(kind), items=[LETTER[c] for c in kind])
+    return person
 
 
 class Level:
@@ -636,13 +665,13 @@ class Level:
         self.rng = random.Random(1000 + index)
         self.recipes = recipes
         self.order = order
-        self.specs = []
+        self.crowd = []
         for code, count in table["crowd"].items():
-            fan = bystander_spec(code)
-            if fan["recipe"] and fan["recipe"] not in recipes:
-                raise SystemExit(f"make_levels: {self.scene}: no asset {fan['recipe']} for crowd code {code}")
-            self.specs += [dict(fan) for _ in range(count)]
-        self.n = len(self.specs)
+            person = bystander_kind(code)
+            if person["recipe"] and person["recipe"] not in recipes:
+                raise SystemExit(f"make_levels: {self.scene}: no asset {person['recipe']} for crowd code {code}")
+            self.crowd += [dict(person) for _ in range(count)]
+        self.n = len(self.crowd)
         self.length = max(100.0, round(60 + 1.9 * self.n, -1))
         self.finish_z = self.length
         self.stack_z = self.finish_z + STACK_START_AFTER_FINISH
@@ -658,12 +687,11 @@ class Level:
         for items in itertools.combinations_with_replacement(ITEMS, 3):
             name = fused(items, self.order, self.recipes)
             player = self.recipes[name]
-            scores[name] = sum(1 for s in self.specs if attracts(player, s))
+            scores[name] = sum(1 for s in self.crowd if attracts(player, s))
         best = max(scores.values())
         return [n for n, s in scores.items() if s == best], scores
 
     def plan(self):
-        rng = self.rng
         events = list(self.t["gates"])
         first, last = 0.32 * self.length, self.length - 22
         step = (last - first) / max(1, len(events) - 1) if len(events) > 1 else 0
@@ -679,7 +707,7 @@ class Level:
                 self.keep_out.append((e["z"] - GATE_TOUCH_DEPTH + 1, e["z"] + 3))
             else:
                 self.keep_out.append((e["z"] - 3, e["z"] + 3))
-        vip_count = sum(1 for s in self.specs if s["vip"])
+        vip_count = sum(1 for s in self.crowd if s["vip"])
         self.vip_zone = None
         if vip_count:
             self.vip_zone = (14.0, 26.0)
@@ -716,9 +744,9 @@ class Level:
 
     def place_crowd(self):
         rng = self.rng
-        self.rng.shuffle(self.specs)
-        regular = [s for s in self.specs if not s["vip"]]
-        vips = [s for s in self.specs if s["vip"]]
+        self.rng.shuffle(self.crowd)
+        regular = [s for s in self.crowd if not s["vip"]]
+        vips = [s for s in self.crowd if s["vip"]]
         placed = []
 
         def fits(x, z):
@@ -741,39 +769,45 @@ class Level:
         queue = list(regular)
         ci = 0
         while queue:
-            fan = queue[0]
+            person = queue[0]
             cx, cz = centres[ci % clusters]
             for attempt in range(60):
                 spread = 2.2 + attempt * 0.08
                 x, z = cx + rng.uniform(-spread, spread), cz + rng.uniform(-spread, spread)
                 if fits(x, z):
-                    fan["pos"] = (x, z)
+                    person["pos"] = (x, z)
                     placed.append((x, z))
                     queue.pop(0)
                     break
             ci += 1
         if vips:
             a, b = self.vip_zone
-            for i, fan in enumerate(vips):
+            for i, person in enumerate(vips):
                 ang = 2 * math.pi * i / len(vips)
-                fan["pos"] = (4.2 * math.cos(ang), (a + b) / 2 + 4.2 * math.sin(ang))
+                person["pos"] = (4.2 * math.cos(ang), (a + b) / 2 + 4.2 * math.sin(ang))
 
     def place_coins(self, count):
-        coins = []
+        """Runs of five coins in one of three lanes; a level with many coins gets more runs
+        side by side."""
         lanes = [-4.0, 0.0, 4.0]
-        z = 14.0
-        run = 0
-        lane = self.rng.choice(lanes)
-        while len(coins) < count and z < self.finish_z - 4:
-            if self.free_z(z, 0.5) and not self.in_floor(lane, z, 0.5):
-                coins.append((lane, z))
-                run += 1
-            z += 2.5
-            if run >= 5:
-                run = 0
-                z += 4 if count * 2.5 < self.length else 0.5
+        taken = set()
+        coins = []
+        while len(coins) < count:
+            added = 0
+            z = 14.0
+            while len(coins) < count and z < self.finish_z - 4:
                 lane = self.rng.choice(lanes)
-        return coins
+                for k in range(5):
+                    zz = z + 2.5 * k
+                    if len(coins) < count and zz < self.finish_z - 4 and (lane, zz) not in taken \
+                            and self.free_z(zz, 0.5) and not self.in_floor(lane, zz, 0.5):
+                        taken.add((lane, zz))
+                        coins.append((lane, zz))
+                        added += 1
+                z += 12.5 + (7.5 if count * 2.5 < self.length else 0)
+            if not added:
+                break
+        return sorted(coins, key=lambda c: (c[1], c[0]))
 
     # -- gate counts, from what the bot can have gathered --
 
@@ -785,7 +819,7 @@ class Level:
         for e in self.events:
             # Reachable before the event: everyone who stands in front of its trigger.
             before = e["z"] - (GATE_TOUCH_DEPTH - 2 if e["kind"] == "D" else 2)
-            gathered = min(sum(1 for s in self.specs if s["pos"][1] < before and attracts(self.recipes[r], s))
+            gathered = min(sum(1 for s in self.crowd if s["pos"][1] < before and attracts(self.recipes[r], s))
                            for r in best)
             e["gathered"] = gathered
             have = gathered - taken
@@ -806,7 +840,7 @@ class Level:
 
     def bystander_entries(self):
         out = []
-        for i, s in enumerate(sorted(self.specs, key=lambda s: (s["pos"][1], s["pos"][0]))):
+        for i, s in enumerate(sorted(self.crowd, key=lambda s: (s["pos"][1], s["pos"][0]))):
             s["name"] = ("V" if s["vip"] else "B") + f"{i:03d}"
             gender = "Female" if self.rng.random() < 0.5 else "Male"
             ai = {"type": "CAIController", "Gender": gender}
@@ -895,7 +929,7 @@ class Level:
         return out
 
     def assigner(self):
-        vips = [s for s in self.specs if s["vip"]]
+        vips = [s for s in self.crowd if s["vip"]]
         if not vips:
             return []
         a, b = self.vip_zone
@@ -1005,11 +1039,8 @@ def startup_scene():
         {"name": "SceneManager", "components": [
             {"type": "CProductSpecificSceneManager", "AppVersion": "1.0.0", "IsRandomSceneLoadAfterLevelLoop": True,
              "SceneConfigEntries": entries, "ResolutionScaleIsActive": False, "ResolutionScale": 100}]},
-        # One frame passes before the first level replaces this scene.
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12], "rotation": [20, 0, 0],
-         "components": [{"type": "Camera", "FieldOfView": 50, "ClearColor": "#1A3366"}]},
-        {"name": "Ground", "scale": [1.2, 1, 1.2], "components": [{"type": "MeshRenderer", "Mesh": "Plane",
-                                                                   "Color": "#6B8E5A"}]},
+        # One frame passes before the first level replaces this scene: it shows the game's sky.
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "ClearColor": "#8FD3F4"}]},
     ]}
 
 
@@ -1018,8 +1049,9 @@ def build_list():
     return {"scenes": scenes}
 
 
-def special_button_check(app):
-    """The win screen's special button asks for configured position SPECIAL_CONFIG_INDEX."""
+def special_button_check():
+    """The win screen's special button (the HUD's) asks for configured position
+    SPECIAL_CONFIG_INDEX; say so when it does not."""
     hud = json.loads((CONTENT / "prefabs" / "Hud.json").read_text())
 
     def find(o, name):
@@ -1060,7 +1092,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail when a generated file differs from disk")
     args = parser.parse_args()
     files, lines = generate()
-    special_button_check(files["prefabs/App.json"])
+    special_button_check()
     stale = []
     for rel, data in files.items():
         text = dumps(data) + "\n"

@@ -86,7 +86,8 @@ void CNavGrid::AddCost(const SGroundRect& area, float extra) {
 void CNavGrid::AddWallMargin(float distance, float extra) {
   if (Costs.empty()) return;
   const int rings = static_cast<int>(std::ceil(distance / Cell));
-  std::vector<std::uint8_t> near(Costs.size(), 0);
+  std::vector<std::uint8_t>& near = NearWall;
+  near.assign(Costs.size(), 0);
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
       if (std::isfinite(Costs[static_cast<size_t>(y * Width + x)])) continue;

@@ -78,6 +78,7 @@ class CNavGrid {
   int Width = 0;
   int Height = 0;
   std::vector<float> Costs;  // per unit of length; infinite: blocked
+  std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;
   std::vector<int> Parent;
