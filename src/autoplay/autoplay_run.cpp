@@ -1,8 +1,12 @@
 #include "autoplay/autoplay_run.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/scene_manager_base.h"
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/autoplay_report.h"
+#include "gameplay/product_specific_level_manager.h"
 #include "main/game_setup.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -39,6 +43,20 @@ SBotPolicy PolicyOf(const AutoplayOptions& options) {
   return policy;
 }
 
+bool IsTimeToQuit(const AutoplayOptions& options, const CAutoplayBot& bot) {
+  if (options.QuitInLevel <= 0 || bot.GetLevelsPlayed() != options.QuitInLevel - 1) return false;
+  if (bot.GetPhase() != EBotPhase::Level) return false;
+  const CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
+  return level && level->GetFollowerCount() > 0;
+}
+
+[[noreturn]] void QuitAtOnce(const AutoplayOptions& options, std::ostream& out) {
+  out << "autoplay: the process ends during level " << options.QuitInLevel << "\n";
+  out.flush();
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+
 }  // namespace
 
 int RunAutoplay(const AutoplayOptions& options) {
@@ -64,6 +82,7 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
                                    static_cast<std::uint64_t>(PolicyOf(options).FrameBudgetPerLevel + 1);
       for (std::uint64_t frame = 0; frame < budget && bot.GetLevelsPlayed() < report.Requested; ++frame) {
         if (world.IsQuitRequested()) break;
+        if (IsTimeToQuit(options, bot)) QuitAtOnce(options, out);
         world.Step();
       }
       report.Levels = bot.GetLevels();

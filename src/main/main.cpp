@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   autoplay_cmd->add_option("--content", autoplay.ContentDir, "Content folder")->capture_default_str();
   autoplay_cmd->add_flag("--multiply", autoplay.MultiplyCoins, "Press the multiply-coins button on win screens");
   autoplay_cmd->add_flag("--restart-on-fail", autoplay.RestartOnFail, "Press restart on fail screens instead of skip");
+  autoplay_cmd->add_option("--quit-in-level", autoplay.QuitInLevel,
+                           "End the process abruptly while the run's level K is played (exit status 3)");
   bool trace = false;
   autoplay_cmd->add_flag("--trace", trace, "Print the bot's decisions to standard error");
 

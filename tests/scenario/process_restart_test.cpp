@@ -1,0 +1,102 @@
+// The game as a player leaves it: the real executable is started, ended on a result screen
+// or killed in the middle of a level, and started again on the same data folder. What it
+// plays next, and what `entourage prefs list` shows, come only from what was saved.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SRun {
+  int Status = -1;
+  std::string Out;
+};
+
+class ProcessRestartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Data = fs::temp_directory_path() / ("entourage-process-" + std::to_string(::getpid()));
+    fs::remove_all(Data);
+    fs::create_directories(Data);
+  }
+  void TearDown() override { fs::remove_all(Data); }
+
+  // `entourage <command> --data-dir <the test's folder> <arguments>`.
+  SRun Entourage(const std::string& command_name, const std::string& arguments) const {
+    const std::string command = std::string(ENTOURAGE_BINARY_DIR) + "/src/entourage " + command_name +
+                                " --data-dir '" + Data.string() + "' " + arguments + " 2>/dev/null";
+    SRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  // `prefs list` prints one "key<TAB>type<TAB>value" line per key.
+  std::map<std::string, std::string> SavedPrefs() const {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(Entourage("prefs", "list").Out);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t first = line.find('\t');
+      const size_t second = line.find('\t', first + 1);
+      if (first == std::string::npos || second == std::string::npos) continue;
+      values[line.substr(0, first)] = line.substr(second + 1);
+    }
+    return values;
+  }
+
+  fs::path Data;
+};
+
+TEST_F(ProcessRestartTest, EndedOnAResultScreenItGoesOnKilledInPlayItReplaysTheLevel) {
+  SRun first = Entourage("autoplay", "--levels 1");
+  ASSERT_EQ(first.Status, 0) << first.Out;
+  EXPECT_NE(first.Out.find("level 1: Level01 Win"), std::string::npos) << first.Out;
+  std::map<std::string, std::string> saved = SavedPrefs();
+  EXPECT_EQ(saved["CurrentSceneInd"], "1");
+  EXPECT_EQ(saved["IsPreviousLevelCompleted"], "1");
+
+  // Left on the win screen: the next start plays the next scene.
+  SRun second = Entourage("autoplay", "--levels 1");
+  ASSERT_EQ(second.Status, 0) << second.Out;
+  EXPECT_NE(second.Out.find("level 1: Level02 Win"), std::string::npos) << second.Out;
+
+  // Killed with followers gathered: the level was entered but not finished.
+  SRun killed = Entourage("autoplay", "--levels 1 --quit-in-level 1");
+  EXPECT_EQ(killed.Status, 3) << killed.Out;
+  EXPECT_EQ(killed.Out.find("level 1:"), std::string::npos) << killed.Out;
+  saved = SavedPrefs();
+  EXPECT_EQ(saved["CurrentSceneInd"], "3");
+  EXPECT_EQ(saved["LastSceneInd"], "3");
+  EXPECT_EQ(saved["IsPreviousLevelCompleted"], "0");
+
+  // The same scene again, and this time it is finished.
+  SRun again = Entourage("autoplay", "--levels 1");
+  ASSERT_EQ(again.Status, 0) << again.Out;
+  EXPECT_NE(again.Out.find("level 1: Level03 Win"), std::string::npos) << again.Out;
+
+  saved = SavedPrefs();
+  EXPECT_EQ(saved["CurrentSceneInd"], "3");
+  EXPECT_EQ(saved["LastSceneInd"], "3");
+  EXPECT_EQ(saved["LastFoundSceneInd"], "3");
+  EXPECT_EQ(saved["IsPreviousLevelCompleted"], "1");
+  EXPECT_EQ(saved["IsPreviousSceneSpecialScene"], "0");
+  EXPECT_EQ(saved["LoopCount"], "0");
+  EXPECT_EQ(saved["LevelFailCount"], "0");
+  EXPECT_EQ(saved["TotalUniqueLevelPlayed"], "2");
+}
+
+}  // namespace
