@@ -101,6 +101,10 @@ void CPlayerSpawner::WireFollowers(CPlayerController& player) {
 void CPlayerSpawner::ShowTutorial() {
   const CSceneManagerBase* scenes = CSceneManagerBase::Instance.Get();
   if (!scenes || scenes->GetTotalUniqueLevelPlayed() > 1) return;
+  // The creation area's hint has done its job once the play area begins: leave only the
+  // play hint on screen.
+  if (const IPlayerHud* hud = FindPlayerPartner<IPlayerHud>(GetWorld()))
+    if (engine::SceneObject* creation_hint = hud->GetTutorial()) creation_hint->SetActive(false);
   if (const IAttractionHud* hud = FindPlayerPartner<IAttractionHud>(GetWorld()))
     if (engine::SceneObject* tutorial = hud->GetTutorialPlay()) tutorial->SetActive(true);
 }

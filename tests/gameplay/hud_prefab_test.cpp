@@ -1,5 +1,5 @@
-// The HUD as the content authors it (content/prefabs/Hud.json), instanced as the application
-// root of a small level scene: it loads without errors, wires every widget the HUD needs, its
+// The product's HUD as the content authors it (content/prefabs/Hud.json), instanced as the
+// application root of a small level scene: it loads without errors, wires every widget the HUD needs, its
 // buttons reach the application's operations when pressed, and a popup flies to its counter.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "hud_fixture.h"
+#include "gameplay/product_gameplay_ui.h"
+#include "gameplay/register_product_ui.h"
+#include "ui/hud_fixture.h"
 #include "platform/render/register.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -65,6 +67,7 @@ class HudPrefabTest : public ::testing::Test {
     engine::RegisterRenderTypes();
     RegisterUiBaseTypes();
     RegisterUiAnimationTypes();
+    RegisterProductUiTypes();
     engine::TypeRegistry::Global().Register<COperationRecorder>();
     engine::TypeRegistry::Global().Register<test::CFakeCoinAccount>();
     engine::InstallUi(W.World).SetScreenSize(1080, 1920);
@@ -94,6 +97,8 @@ class HudPrefabTest : public ::testing::Test {
 
   TestWorld W;
   std::vector<std::string> Errors;
+  CProductSpecificGamePlayUI* Product() const { return dynamic_cast<CProductSpecificGamePlayUI*>(Hud); }
+
   CGameplayUIBase* Hud = nullptr;
   COperationRecorder* Recorder = nullptr;
 };
@@ -143,6 +148,9 @@ TEST_F(HudPrefabTest, ThePrefabLoadsCleanAndWiresEveryWidgetTheHudNeeds) {
        Hud->RewardDestination->GetComponent<CUIClipPlayer>() != nullptr},
       {"MainMenuTotalCoinsCounter.m_Text", Wired(Hud->MainMenuTotalCoinsCounter->m_Text)},
       {"FeverModeSlider's fill", Hud->FeverModeSlider->GetFillRect() != nullptr},
+      {"Joystick", Product() && Wired(Product()->Joystick)},
+      {"Tutorial", Product() && Wired(Product()->Tutorial) && !Product()->Tutorial->IsActiveSelf()},
+      {"TutorialPlay", Product() && Wired(Product()->TutorialPlay) && !Product()->TutorialPlay->IsActiveSelf()},
   };
   for (const auto& [field, set] : wired) EXPECT_TRUE(set) << field;
   EXPECT_FALSE(Hud->GamePlayPanelRunModeAddOnsVisibility->ObjectList.empty());
