@@ -191,6 +191,9 @@ class Content::Builder {
   void Transform(SceneObject& object, const json& entry, const std::string& path);
   void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope);
   json Expand(const json& entry, const std::string& path);
+  // The entry an "overrides" key names, below `entry`; prefab instances on the way are
+  // expanded in place so that an override can reach inside them. Null when there is none.
+  json* FindOverrideTarget(json& entry, std::string_view child_path, const std::string& path);
 
   Content& Owner;
   std::string File;
@@ -225,23 +228,6 @@ void MergeEntry(json& base, const json& over) {
   }
 }
 
-json* FindChildEntry(json& entry, std::string_view path) {
-  json* current = &entry;
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string part(path.substr(0, slash));
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    if (part.empty()) continue;
-    if (!current->contains("children") || !(*current)["children"].is_array()) return nullptr;
-    json* next = nullptr;
-    for (json& child : (*current)["children"])
-      if (child.is_object() && child.value("name", "") == part) next = &child;
-    if (!next) return nullptr;
-    current = next;
-  }
-  return current;
-}
-
 }  // namespace
 
 json Content::Builder::Expand(const json& entry, const std::string& path) {
@@ -262,7 +248,7 @@ json Content::Builder::Expand(const json& entry, const std::string& path) {
   MergeEntry(prefab, entry);
   if (entry.contains("overrides") && entry["overrides"].is_object()) {
     for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
-      json* target = FindChildEntry(prefab, it.key());
+      json* target = FindOverrideTarget(prefab, it.key(), path);
       if (!target || !it->is_object()) {
         Errors.push_back({File, path, "overrides." + it.key(), "no such child in prefab \"" + name + "\""});
         continue;
@@ -272,6 +258,30 @@ json Content::Builder::Expand(const json& entry, const std::string& path) {
   }
   prefab["$prefab"] = name;
   return prefab;
+}
+
+json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_path, const std::string& path) {
+  json* current = &entry;
+  std::string at = path;
+  while (!child_path.empty()) {
+    const size_t slash = child_path.find('/');
+    const std::string part(child_path.substr(0, slash));
+    child_path = slash == std::string_view::npos ? std::string_view{} : child_path.substr(slash + 1);
+    if (part.empty()) continue;
+    if (!current->contains("children") || !(*current)["children"].is_array()) return nullptr;
+    at += "/" + part;
+    json* next = nullptr;
+    for (json& child : (*current)["children"]) {
+      if (!child.is_object()) continue;
+      // An instance that keeps its prefab's name shows it only once expanded.
+      if (!child.contains("name") && child.contains("prefab")) child = Expand(child, at);
+      if (child.value("name", "") == part) next = &child;
+    }
+    if (!next) return nullptr;
+    if (next->contains("prefab")) *next = Expand(*next, at);
+    current = next;
+  }
+  return current;
 }
 
 void Content::Builder::Transform(SceneObject& object, const json& entry, const std::string& path) {

@@ -120,6 +120,32 @@ TEST_F(ContentTest, SceneFileBuildsObjectsFieldsAndReferences) {
   EXPECT_EQ(world.FindWithTag("Level"), a);
 }
 
+TEST_F(ContentTest, OverridesReachInsidePrefabsThatAPrefabInstances) {
+  Dir.Write("prefabs/Crowd.json", R"({"name": "Crowd", "children": [
+    {"prefab": "Dude", "name": "Lead"}, {"prefab": "Dude"}]})");
+  Dir.Write("scenes/Main.json", R"({"objects": [
+    {"prefab": "Crowd", "overrides": {
+       "Lead/Hat": {"position": [0, 3, 0]},
+       "Dude": {"components": [{"type": "Holder", "Speed": 7}]},
+       "Lead/Missing": {"active": false}}}
+  ]})");
+  World world(Dir.Dir());
+  entourage::test::LogCapture log;
+  ASSERT_TRUE(world.LoadSceneNow("Main"));
+  SceneObject* lead = world.FindByPath("/Crowd/Lead");
+  SceneObject* other = world.FindByPath("/Crowd/Dude");
+  ASSERT_TRUE(lead && other);
+  EXPECT_NEAR(lead->Find("Hat")->GetPosition().y, 3, 1e-5);
+  EXPECT_NEAR(other->Find("Hat")->GetPosition().y, 2, 1e-5);
+  EXPECT_FLOAT_EQ(other->GetComponent<Holder>()->Speed, 7);
+  EXPECT_FLOAT_EQ(lead->GetComponent<Holder>()->Speed, 1.5f);
+  // The nested instances still resolve their own references inside themselves.
+  EXPECT_EQ(lead->GetComponent<Holder>()->Target.Get(), lead->Find("Hat"));
+  EXPECT_EQ(other->GetComponent<Holder>()->Target.Get(), other->Find("Hat"));
+  ASSERT_EQ(log.Lines.size(), 1u);
+  EXPECT_NE(log.Lines[0].find("overrides.Lead/Missing"), std::string::npos) << log.Lines[0];
+}
+
 TEST_F(ContentTest, BadFieldsAreReportedWithFileObjectAndFieldAndKeepDefaults) {
   Dir.Write("scenes/Main.json", R"({"objects": [
     {"name": "A", "components": [{"type": "Holder", "Speed": "fast", "Mood": "Furious", "Target": "/Nowhere",
