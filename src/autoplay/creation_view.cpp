@@ -8,6 +8,7 @@
 #include "gameplay/feromen_supplier.h"
 #include "gameplay/fuser.h"
 #include "gameplay/product_specific_level_manager.h"
+#include "gameplay/solution_assigner.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
@@ -65,7 +66,8 @@ void ReadCreation(engine::World& world, SCreationView& view) {
   const engine::SceneObject* play = level ? level->PlayLevel.Get() : nullptr;
   const std::vector<CFeromenFollower*> bystanders =
       play ? play->GetComponentsInChildren<CFeromenFollower>(true) : world.FindObjectsOfType<CFeromenFollower>(true);
-  for (const CFeromenFollower* follower : bystanders) view.Bystanders.push_back(ViewOfBystander(world, *follower));
+  const std::vector<CSolutionAssigner*> assigners = world.FindObjectsOfType<CSolutionAssigner>(true);
+  for (const CFeromenFollower* follower : bystanders) view.Bystanders.push_back(ViewOfBystander(assigners, *follower));
   ReadEmitter(view);
 }
 

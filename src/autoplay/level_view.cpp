@@ -57,9 +57,9 @@ const CAIController* CharacterOf(const CFeromenFollower& follower) {
   return nullptr;
 }
 
-bool IsSolutionAssigned(engine::World& world, const CAIController* character) {
+bool IsSolutionAssigned(std::span<CSolutionAssigner* const> assigners, const CAIController* character) {
   if (!character) return false;
-  for (const CSolutionAssigner* assigner : world.FindObjectsOfType<CSolutionAssigner>(true))
+  for (const CSolutionAssigner* assigner : assigners)
     for (const engine::Ref<CAIController>& assigned : assigner->Followers)
       if (assigned.Get() == character) return true;
   return false;
@@ -97,6 +97,9 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
     items = emitter->GetComperationItems();
     can_attract = emitter->CanAttract && emitter->IsActiveAndEnabled();
   }
+  // Looked up once per reading: a scene walk per bystander made the bot's reading cost grow
+  // with bystanders times objects.
+  const std::vector<CSolutionAssigner*> assigners = world.FindObjectsOfType<CSolutionAssigner>(true);
   for (const CFeromenFollower* follower : world.FindObjectsOfType<CFeromenFollower>()) {
     const engine::SceneObject& object = follower->GetSceneObject();
     SBystanderSpot spot;
@@ -108,7 +111,7 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
     const bool reachable =
         volume && &volume->GetSceneObject() == &object && IsLive(*volume) && follower->CanBeAttracted;
     spot.Attractable = !spot.Following && reachable && can_attract &&
-                       Attracts(items, strength, ViewOfBystander(world, *follower), pheromone);
+                       Attracts(items, strength, ViewOfBystander(assigners, *follower), pheromone);
     view.Bystanders.push_back(spot);
   }
 }
@@ -171,7 +174,7 @@ void ReadFinish(const CProductSpecificLevelManager& level, SLevelView& view) {
 
 }  // namespace
 
-SBystanderView ViewOfBystander(engine::World& world, const CFeromenFollower& follower) {
+SBystanderView ViewOfBystander(std::span<CSolutionAssigner* const> assigners, const CFeromenFollower& follower) {
   SBystanderView view;
   view.UseThreshold = follower.UseThreshold;
   view.Resistance = follower.ResistanceStrength;
@@ -179,7 +182,7 @@ SBystanderView ViewOfBystander(engine::World& world, const CFeromenFollower& fol
   const CAIController* character = CharacterOf(follower);
   if (const CNeutorChanger* changer = follower.NeutorChanger.Get(); changer && changer->IsStillNeuter)
     view.TakesPlayerRecipe = true;
-  if (IsSolutionAssigned(world, character)) view.TakesPlayerRecipe = true;
+  if (IsSolutionAssigned(assigners, character)) view.TakesPlayerRecipe = true;
   // Before its first frame the follower still holds its authored list; the character's recipe
   // is what it will compare.
   if (const CRecipeSO* recipe = character ? character->GetCRecipe() : nullptr)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -22,6 +23,7 @@ class World;
 namespace entourage {
 
 class CFeromenFollower;
+class CSolutionAssigner;
 
 struct SBystanderSpot {
   engine::ObjectId Id = 0;  // the bystander's scene object
@@ -78,6 +80,7 @@ void ReadPlayer(engine::World& world, SLevelView& view);
 
 // What a bystander answers to, readable before its play area has started: its character's
 // recipe, or its own list, neutral and solution-assigned bystanders taking any recipe.
-SBystanderView ViewOfBystander(engine::World& world, const CFeromenFollower& follower);
+// `assigners` are the level's solution assigners (inactive ones included).
+SBystanderView ViewOfBystander(std::span<CSolutionAssigner* const> assigners, const CFeromenFollower& follower);
 
 }  // namespace entourage
