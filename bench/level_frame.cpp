@@ -8,11 +8,17 @@
 // far inside the 16.7 ms a frame has at the content's 60 frames a second. max_ms is mostly
 // the disk: a frame whose end saves the preferences waits for the file to reach it. bot_* is
 // what the bot adds per frame, which is what bounds how fast `entourage autoplay` runs.
+// allocs_per_frame and frames_with_allocs count the game's heap allocations in those frames
+// (the bot's own taken out): a steady frame should make none; the ones that do are events
+// such as a follower joining or a gate opening.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <filesystem>
 #include <numeric>
@@ -27,6 +33,23 @@
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
+
+// Every heap allocation of this program is counted.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// The replacement pair is malloc and free underneath, which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -55,15 +78,19 @@ class TimedInput final : public engine::InputSource {
   explicit TimedInput(engine::InputSource& inner) : Inner(inner) {}
   void Sample(std::uint64_t frame, const engine::InputFrame& previous,
               engine::InputFrame& out) override {
+    const long allocations = gAllocations.load(std::memory_order_relaxed);
     const auto start = std::chrono::steady_clock::now();
     Inner.Sample(frame, previous, out);
     LastSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    LastAllocations = gAllocations.load(std::memory_order_relaxed) - allocations;
   }
   double GetLastSeconds() const { return LastSeconds; }
+  long GetLastAllocations() const { return LastAllocations; }
 
  private:
   engine::InputSource& Inner;
   double LastSeconds = 0;
+  long LastAllocations = 0;
 };
 
 // The game as `entourage autoplay` runs it: the whole world, the bot as its input source.
@@ -151,14 +178,20 @@ void HeaviestLevelFrame(benchmark::State& state) {
   const size_t crowd = world.FindObjectsOfType<entourage::CFeromenFollower>().size();
 
   FrameTimes game_frames, bot_frames;
+  long game_allocations = 0;
+  int frames_with_allocations = 0;
   game_frames.Seconds.reserve(kTimedFrames);
   bot_frames.Seconds.reserve(kTimedFrames);
   for (auto _ : state) {
     while (static_cast<int>(game_frames.Seconds.size()) < kTimedFrames && InPlay(world, bot)) {
+      const long allocations = gAllocations.load(std::memory_order_relaxed);
       const auto start = std::chrono::steady_clock::now();
       world.Step();
       const double step =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const long made = gAllocations.load(std::memory_order_relaxed) - allocations - game.Input.GetLastAllocations();
+      game_allocations += made;
+      frames_with_allocations += made > 0 ? 1 : 0;
       bot_frames.Seconds.push_back(game.Input.GetLastSeconds());
       game_frames.Seconds.push_back(step - game.Input.GetLastSeconds());
     }
@@ -174,6 +207,9 @@ void HeaviestLevelFrame(benchmark::State& state) {
   state.counters["p50_ms"] = game_frames.Percentile(0.5) * 1e3;
   bot_frames.Report(state, "bot_");
   state.counters["frames"] = static_cast<double>(game_frames.Seconds.size());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(game_allocations) / static_cast<double>(game_frames.Seconds.size());
+  state.counters["frames_with_allocs"] = frames_with_allocations;
   state.counters["crowd"] = static_cast<double>(crowd);
   state.counters["followers_at_start"] = followers_at_start;
   state.counters["followers_at_end"] = level ? level->GetFollowerCount() : 0;
