@@ -189,7 +189,9 @@ TEST_F(CharacterContentTest, EveryThreeItemDropFindsARecipeInTheSearchOrder) {
 TEST_F(CharacterContentTest, EveryCharacterFileLoadsWithoutAnError) {
   std::vector<std::string> problems;
   for (const engine::LoadError& e : W.World.GetContent().CheckAll()) {
-    const bool mine = e.File.find("Character") != std::string::npos || e.File.find("Recipe") != std::string::npos;
+    // The character prefabs and assets; scenes that show characters need the level's types too.
+    const bool mine = e.File.rfind("scenes/", 0) != 0 &&
+                      (e.File.find("Character") != std::string::npos || e.File.find("Recipe") != std::string::npos);
     if (mine) problems.push_back(e.Format());
   }
   EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
