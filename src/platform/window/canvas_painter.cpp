@@ -28,11 +28,14 @@ float Horizontal(ETextAnchor a) {
   switch (a) {
     case ETextAnchor::UpperLeft:
     case ETextAnchor::MiddleLeft:
-    case ETextAnchor::LowerLeft: return 0;
+    case ETextAnchor::LowerLeft:
+      return 0;
     case ETextAnchor::UpperRight:
     case ETextAnchor::MiddleRight:
-    case ETextAnchor::LowerRight: return 1;
-    default: return 0.5f;
+    case ETextAnchor::LowerRight:
+      return 1;
+    default:
+      return 0.5f;
   }
 }
 
@@ -40,11 +43,14 @@ float Vertical(ETextAnchor a) {  // 0 top, 1 bottom
   switch (a) {
     case ETextAnchor::UpperLeft:
     case ETextAnchor::UpperCenter:
-    case ETextAnchor::UpperRight: return 0;
+    case ETextAnchor::UpperRight:
+      return 0;
     case ETextAnchor::LowerLeft:
     case ETextAnchor::LowerCenter:
-    case ETextAnchor::LowerRight: return 1;
-    default: return 0.5f;
+    case ETextAnchor::LowerRight:
+      return 1;
+    default:
+      return 0.5f;
   }
 }
 
@@ -87,10 +93,21 @@ void CanvasPainter::Draw(World& world, int width, int height) {
                                           c.TextContent.data() + c.TextContent.size());
         const ImVec2 top_left = to({c.Bounds.Min.x, c.Bounds.Max.y});
         const float box_w = c.Bounds.Width() / scale, box_h = c.Bounds.Height() / scale;
-        ImVec2 at(top_left.x + (box_w - text.x) * Horizontal(c.Alignment),
-                  top_left.y + (box_h - text.y) * Vertical(c.Alignment));
-        list->AddText(Font, size_px / scale, at, colour, c.TextContent.data(),
-                      c.TextContent.data() + c.TextContent.size(), wrap);
+        // ImGui starts every line of a block at the block's left edge: each line is placed
+        // by the alignment on its own, so "Win 3X" and the count under it share a centre.
+        float y = top_left.y + (box_h - text.y) * Vertical(c.Alignment);
+        const char* line = c.TextContent.data();
+        const char* const end = line + c.TextContent.size();
+        while (true) {
+          const char* line_end = std::find(line, end, '\n');
+          const ImVec2 size = Font->CalcTextSizeA(size_px / scale, 1e9f, wrap, line, line_end);
+          const ImVec2 at(top_left.x + (box_w - size.x) * Horizontal(c.Alignment), y);
+          if (line != line_end)
+            list->AddText(Font, size_px / scale, at, colour, line, line_end, wrap);
+          if (line_end == end) break;
+          y += size.y;
+          line = line_end + 1;
+        }
         break;
       }
     }
