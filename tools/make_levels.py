@@ -451,7 +451,7 @@ def prefab_creation_area(order):
                 box(f"Bulb{i}", (-8.4 + 1.2 * i, 6.1, 9.1), (0.35, 0.35, 0.35), "#FFF59D", mesh="Sphere")
                 for i in range(15)]},
             {"name": "Signs", "children": [
-                world_text("Title", (0, 4.8, 9.2), "MAKE YOUR STAR", size=(900, 120), font=96, colour="#FFD54F",
+                world_text("Title", (0, 4.1, 9.2), "MAKE YOUR STAR", size=(900, 120), font=96, colour="#FFD54F",
                            scale=0.012)]},
             {"name": "Stand", "children": [
                 box("Pedestal", (0, 0.15, 1), (2.6, 0.15, 2.6), "#FFD54F", mesh="Cylinder"),
@@ -483,12 +483,7 @@ def prefab_creation_area(order):
                  "ReferenceResolution": [1080, 1920]}, {"type": "RectTransform"}],
              "children": [
                  screen_button("Previous", (0, 0.45), (190, 0), "<", "/Showroom:CCharacterCreator", "Decrement"),
-                 screen_button("Next", (1, 0.45), (-190, 0), ">", "/Showroom:CCharacterCreator", "Increment"),
-                 {"name": "Hint", "components": [
-                     {"type": "RectTransform", "AnchorMin": [0.5, 0], "AnchorMax": [0.5, 0], "SizeDelta": [760, 90],
-                      "AnchoredPosition": [0, 70]},
-                     {"type": "Text", "Text": "TAP 3 ITEMS", "FontSize": 60, "Color": "#4527A0",
-                      "Alignment": "MiddleCenter", "RaycastTarget": False}]}]},
+                 screen_button("Next", (1, 0.45), (-190, 0), ">", "/Showroom:CCharacterCreator", "Increment")]},
         ],
     }
 
