@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -117,9 +118,11 @@ void UiService::CollectRootCanvases() {
   for (const Ref<Canvas>& ref : Canvases) {
     Canvas* canvas = ref.Get();
     if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
-    // Insertion keeps equal sort orders in the order they joined.
-    auto at = std::upper_bound(Roots.begin(), Roots.end(), canvas->SortOrder,
-                               [](int order, const Canvas* c) { return order < c->SortOrder; });
+    // World-space canvases belong to the scene, under every overlay whatever their sort
+    // orders; insertion keeps equal keys in the order they joined.
+    auto key = [](const Canvas* c) { return std::pair(c->IsOverlay(), c->SortOrder); };
+    auto at = std::upper_bound(Roots.begin(), Roots.end(), key(canvas),
+                               [&](const std::pair<bool, int>& k, const Canvas* c) { return k < key(c); });
     Roots.insert(at, canvas);
   }
 }

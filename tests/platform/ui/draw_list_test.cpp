@@ -204,6 +204,14 @@ TEST_F(DrawListTest, WorldSpaceCanvasesAreProjectedThroughTheMainCamera) {
   EXPECT_NEAR(b.Width(), 2 * b.Height(), 1e-2f);
   EXPECT_GT(Commands[0].FontSize, 0);
 
+  // A world label lies under every overlay, even one with a lower sort order.
+  object->GetComponent<Canvas>()->SortOrder = 50;
+  Image* hud = MakeImage(MakeCanvas("Hud", -10), "Panel", {{0, 0}, {1000, 2000}});
+  ASSERT_EQ(Build().size(), 2u);
+  EXPECT_EQ(Commands[0].Source, rect->GetSceneObject().GetId());
+  EXPECT_EQ(Commands[1].Source, hud->GetSceneObject().GetId());
+  hud->GetSceneObject().SetActive(false);
+
   object->SetPosition({0, 0, -10});  // behind the camera
   EXPECT_TRUE(Build().empty());
 }
