@@ -27,6 +27,7 @@
 #include "platform/ui/ui_service.h"
 #include "platform/window/window_front_end.h"
 #include "ui/gameplay_ui_base.h"
+#include "support/offscreen_window.h"
 
 namespace entourage {
 namespace {
@@ -81,13 +82,8 @@ std::string LevelContent() {
 class HudScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions options;
-    options.Visible = false;
-    options.ShowOverlay = false;
-    Front = engine::WindowFrontEnd::Open(options);
+    Front = test::OpenOffscreenWindow();
     if (!Front) GTEST_SKIP() << "no OpenGL context on this machine";
-    engine::Screen::Get().SetSize(Front->GetWidth(), Front->GetHeight());
     const std::string content = LevelContent();
     World = std::make_unique<engine::World>(content);
     SetUpWorld(*World, {content, TempDir("data").string(), 5, false});

@@ -15,6 +15,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/window/window_front_end.h"
 #include "support/gl_leak_options.h"
+#include "support/offscreen_window.h"
 
 namespace entourage {
 namespace {
@@ -69,13 +70,8 @@ testing::AssertionResult NearColour(const engine::Texture& frame, float fx, floa
 }
 
 TEST(Screenshot, EngineDemoShowsItsObjectsWhereTheCameraPutsThem) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::WindowOptions options;
-  options.Visible = false;
-  options.ShowOverlay = false;
-  auto front = engine::WindowFrontEnd::Open(options);
+  auto front = test::OpenOffscreenWindow();
   if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
-  engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
   {
     engine::World world(ENTOURAGE_CONTENT_DIR);
     SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("shot"), 1, false});
@@ -98,13 +94,8 @@ TEST(Screenshot, EngineDemoShowsItsObjectsWhereTheCameraPutsThem) {
 }
 
 TEST(Screenshot, ServicesSceneShowsCharactersParticlesAndACanvas) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::WindowOptions options;
-  options.Visible = false;
-  options.ShowOverlay = false;
-  auto front = engine::WindowFrontEnd::Open(options);
+  auto front = test::OpenOffscreenWindow();
   if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
-  engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
   engine::World world(ENTOURAGE_CONTENT_DIR);
   SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir("services"), 1, false});
   engine::ScriptedInput idle;

@@ -44,6 +44,7 @@
 #include "platform/window/window_front_end.h"
 #include "support/gl_leak_options.h"
 #include "ui/gameplay_ui_base.h"
+#include "support/offscreen_window.h"
 
 namespace entourage {
 namespace {
@@ -86,13 +87,8 @@ constexpr const char* kCountdownLevel = "Level07";
 class LevelScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions options;
-    options.Visible = false;
-    options.ShowOverlay = false;
-    Front = engine::WindowFrontEnd::Open(options);
+    Front = test::OpenOffscreenWindow();
     if (!Front) GTEST_SKIP() << "no OpenGL context on this machine";
-    engine::Screen::Get().SetSize(Front->GetWidth(), Front->GetHeight());
     DataDir =
         fs::temp_directory_path() / ("entourage-screens-" + std::to_string(::getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());

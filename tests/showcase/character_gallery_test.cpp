@@ -31,6 +31,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/window/window_front_end.h"
 #include "support/gl_leak_options.h"
+#include "support/offscreen_window.h"
 
 namespace entourage {
 namespace {
@@ -119,13 +120,8 @@ constexpr std::array<Style, 4> kStyles{
     {{"Rich", "RichBody"}, {"Nerd", "NerdBody"}, {"Fit", "FitBody"}, {"Singer", "SingerBody"}}};
 
 TEST(CharacterGallery, ShowsTheFourBodiesSideBySideEachInItsColourAndClothing) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::WindowOptions options;
-  options.Visible = false;
-  options.ShowOverlay = false;
-  auto front = engine::WindowFrontEnd::Open(options);
+  auto front = test::OpenOffscreenWindow();
   if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
-  engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
   ErrorLines errors;
   {
     engine::World world(ENTOURAGE_CONTENT_DIR);

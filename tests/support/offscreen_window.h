@@ -1,0 +1,23 @@
+// The hidden window that screenshot tests draw into, with the screen size set to its frame.
+// Null where the machine has no OpenGL context: such tests skip.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/engine/screen.h"
+#include "platform/window/window_front_end.h"
+
+namespace entourage::test {
+
+inline std::unique_ptr<engine::WindowFrontEnd> OpenOffscreenWindow() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions options;
+  options.Visible = false;
+  options.ShowOverlay = false;
+  std::unique_ptr<engine::WindowFrontEnd> front = engine::WindowFrontEnd::Open(options);
+  if (front) engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
+  return front;
+}
+
+}  // namespace entourage::test
