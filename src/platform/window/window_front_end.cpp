@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,20 @@
 
 namespace engine {
 namespace {
+
+// A visible window keeps the phone's shape but is scaled down to fit the screen it opens on;
+// a hidden one keeps its size, so screenshots do not depend on the machine.
+void FitToDisplay(bool visible, int& width, int& height) {
+  SDL_Rect usable;
+  if (!visible || SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const float room = 0.92f;
+  const float scale = std::min({1.0f, room * static_cast<float>(usable.w) / static_cast<float>(width),
+                                room * static_cast<float>(usable.h) / static_cast<float>(height)});
+  if (scale >= 1.0f || scale <= 0.0f) return;
+  width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+  height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+}
+
 
 constexpr float kOverlayFontSize = 17;
 
@@ -88,8 +103,9 @@ bool WindowFrontEnd::Init(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  const int width = options.Width > 0 ? options.Width : 540;
-  const int height = options.Height > 0 ? options.Height : 960;
+  int width = options.Width > 0 ? options.Width : 540;
+  int height = options.Height > 0 ? options.Height : 960;
+  FitToDisplay(options.Visible, width, height);
   Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             width, height, flags);
   if (!Window) {
