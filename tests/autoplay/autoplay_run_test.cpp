@@ -3,6 +3,7 @@
 // The level lives in tests/autoplay/content and is laid over a copy of the game's content;
 // its special scene is the same level under another name.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 fs::path FixtureDir() { return fs::path(__FILE__).parent_path() / "content"; }
 
 fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("entourage-autoplay-" + name);
+  const fs::path dir = fs::temp_directory_path() / ("entourage-autoplay-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
