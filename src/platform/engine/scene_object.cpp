@@ -82,6 +82,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_pose) {
   }
   Parent = parent;
   parent->Children.push_back(std::move(self));
+  Owner->NoteHierarchyChange();
   if (keep_world_pose) {
     SetPosition(pos);
     SetRotation(rot);

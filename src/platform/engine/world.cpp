@@ -240,6 +240,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   raw->Parent = holder;
   raw->Persistent = holder->Persistent;
   holder->Children.push_back(std::move(object));
+  NoteHierarchyChange();
   raw->ActivationChanged(false);
   return raw;
 }
@@ -262,6 +263,7 @@ SceneObject* World::AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* 
   raw->Parent = holder;
   raw->Persistent = holder->Persistent;
   holder->Children.push_back(std::move(copy));
+  NoteHierarchyChange();
   if (pose) {
     raw->SetPosition(pose->Position);
     raw->SetRotation(pose->Rotation);

@@ -124,6 +124,10 @@ class World {
   // Digest of every scene object's name, active flag and transform (headless comparison).
   std::uint64_t Digest() const;
   size_t ObjectCount() const;
+  // Grows whenever an object changes parent: what services derive from the hierarchy is
+  // stale once it has moved on.
+  std::uint64_t GetHierarchyVersion() const { return HierarchyVersion; }
+  void NoteHierarchyChange() { ++HierarchyVersion; }
   bool IsQuitRequested() const { return QuitRequested; }
   void RequestQuit() { QuitRequested = true; }
 
@@ -136,6 +140,7 @@ class World {
   void Deactivate(SceneObject& object);  // runs deactivation hooks, stops routines
 
  private:
+  std::uint64_t HierarchyVersion = 0;
   void RunPhysicsTicks();
   void RunFirstFrames();
   void RunFrameTicks();

@@ -78,6 +78,7 @@ void PhysicsWorld::Add(PhysicsBody& body) {
   body.Service = this;
   Bodies.push_back(&body);
   Stale = true;  // colliders below it now belong to it
+  BodiesChanged = true;
 }
 
 void PhysicsWorld::Remove(PhysicsBody& body) {
@@ -89,6 +90,7 @@ void PhysicsWorld::Remove(PhysicsBody& body) {
   for (Entry& e : Entries)
     if (e.Body == &body) e.Body = nullptr;
   Stale = true;
+  BodiesChanged = true;
 }
 
 void PhysicsWorld::AdoptActive() {
@@ -99,18 +101,21 @@ void PhysicsWorld::AdoptActive() {
     if (collider->IsCreated() && collider->IsActiveAndEnabled()) Add(*collider);
 }
 
-void PhysicsWorld::Refresh(int slot) {
+void PhysicsWorld::Refresh(int slot, bool find_body) {
   Entry& e = Entries[slot];
   e.Shape = e.Owner->ComputeWorldShape();
-  e.Body = e.Owner->GetAttachedBody();
+  if (find_body) e.Body = e.Owner->GetAttachedBody();
   Grid.Place(slot, e.Shape.Min, e.Shape.Max);
 }
 
 void PhysicsWorld::SyncIfStale() {
   if (!Stale) return;
   Stale = false;
+  const bool find_bodies = BodiesChanged || LinkedHierarchy != Owner.GetHierarchyVersion();
+  BodiesChanged = false;
+  LinkedHierarchy = Owner.GetHierarchyVersion();
   for (size_t slot = 0; slot < Entries.size(); ++slot)
-    if (Entries[slot].Owner) Refresh(static_cast<int>(slot));
+    if (Entries[slot].Owner) Refresh(static_cast<int>(slot), find_bodies);
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -111,7 +111,7 @@ class PhysicsWorld final : public WorldService {
   void Add(PhysicsBody& body);
   void Remove(PhysicsBody& body);
 
-  void Refresh(int slot);
+  void Refresh(int slot, bool find_body = true);
   void SyncIfStale();
   bool Accepts(const Entry& e, LayerMask mask, bool include_triggers) const;
   RaycastHit MakeHit(const Entry& e, glm::vec3 origin, glm::vec3 dir, const RayShapeHit& h) const;
@@ -127,6 +127,10 @@ class PhysicsWorld final : public WorldService {
   std::uint64_t NextSequence = 1;
   std::vector<PhysicsBody*> Bodies;  // activation order
   bool Stale = true;
+  // Which body each collider moves with changes only when bodies come and go or objects
+  // change parent; a sync looks it up again only then.
+  bool BodiesChanged = true;
+  std::uint64_t LinkedHierarchy = 0;
   ContactTracker Contacts;
   ColliderPress Press;
   // Reused by queries so steady-state frames do not allocate.

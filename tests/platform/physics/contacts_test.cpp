@@ -173,6 +173,25 @@ TEST_F(ContactTest, SolidVolumesTouchOnlyWhenOneHasABodyAndNeverOnTheSameBody) {
                                   "Crate.CollisionEnter:WallB"}));
 }
 
+TEST_F(ContactTest, AVolumeMovesWithTheBodyItIsPutUnderAndLeavesItWhenTakenOut) {
+  Listen(&Box("Wall", {20, 0, 0}, {1, 1, 1})->GetSceneObject());
+  SceneObject* cart = Object("Cart", {40, 0, 0});
+  cart->AddComponent<PhysicsBody>()->UseGravity = false;
+  Listen(cart);
+  // A loose static block resting on the wall: two static solids, no contact.
+  SceneObject* block = Object("Block", {20, 0.95f, 0});
+  block->AddComponent<BoxCollider>();
+  Listen(block);
+  EXPECT_EQ(StepAndTake(), Lines{});
+  // Loaded onto the cart, where it keeps its place: it now moves with a body.
+  block->SetParent(cart, true);
+  EXPECT_EQ(StepAndTake(), (Lines{"Wall.CollisionEnter:Block", "Block.CollisionEnter:Wall",
+                                  "Cart.CollisionEnter:Wall"}));
+  // Unloaded again: static once more, the contact ends (the cart holds it no longer).
+  block->SetParent(nullptr, true);
+  EXPECT_EQ(StepAndTake(), (Lines{"Wall.CollisionExit:Block", "Block.CollisionExit:Wall"}));
+}
+
 TEST_F(ContactTest, ABodyMovedIntoATriggerByTheStepTouchesItInThatStep) {
   // Gate spans y -1 .. 1; the ball is 0.01 above it and moves 0.02 per step.
   SceneObject* ball = Object("Ball", {0, 1.51f, 10});
