@@ -34,10 +34,6 @@ constexpr std::string_view kSpecial = "SetSpecialSceneLoadRequest";
 // Where the thumb goes down for the joystick, as a share of the screen: low and central, so a
 // full push in any direction stays on the screen.
 constexpr glm::vec2 kStickHome{0.5f, 0.3f};
-// The push goes past the joystick's reach so it reads full strength.
-constexpr float kStickOverreach = 1.25f;
-// Without a background the joystick measures its reach in these units of its own rect.
-constexpr float kStickUnitsWithoutBackground = 100;
 // In runner mode the drag starts here and is begun again before it leaves the screen.
 constexpr glm::vec2 kDragHome{0.5f, 0.3f};
 constexpr float kDragEdge = 0.05f;
@@ -75,18 +71,6 @@ const engine::VirtualJoystick* JoystickOf(const CPlayerController* player) {
     if (const engine::VirtualJoystick* joystick = player->PlayerJoystick.Get()) return joystick;
   const CGameManagerBase* game = CGameManagerBase::Instance.Get();
   return game ? game->Joystick.Get() : nullptr;
-}
-
-// The joystick's reach in screen pixels, measured as the joystick measures it.
-float StickReachPixels(const engine::VirtualJoystick& joystick) {
-  const engine::RectTransform* background = joystick.Background.Get();
-  const engine::RectTransform* measured =
-      background ? background : engine::RectTransform::Of(joystick.GetSceneObject());
-  const float units = background ? background->GetSize().x * 0.5f * joystick.HandleRange
-                                 : kStickUnitsWithoutBackground * joystick.HandleRange;
-  const float pixels_per_unit = measured ? glm::length(glm::vec2(measured->ComputeFrame().World[0])) : 1.0f;
-  const float reach = units * pixels_per_unit;
-  return std::isfinite(reach) && reach > 1 ? reach : kStickUnitsWithoutBackground;
 }
 
 }  // namespace
@@ -132,10 +116,7 @@ void CAutoplayBot::Think() {
 
 // ---- gestures --------------------------------------------------------------------------------
 
-void CAutoplayBot::ReleasePointer() {
-  Frame.PointerDown = false;
-  StickHeld = false;
-}
+void CAutoplayBot::ReleasePointer() { Thumb.Lift(Frame); }
 
 void CAutoplayBot::Tap(glm::vec2 point) {
   Note("tap " + Text(point));
@@ -146,7 +127,7 @@ void CAutoplayBot::Tap(glm::vec2 point) {
   engine::InputFrame up = down;
   up.PointerDown = false;
   Script.push_back(up);
-  StickHeld = false;
+  Thumb.Lift(Frame);
 }
 
 void CAutoplayBot::PressWithShift(engine::Key key) {
@@ -161,7 +142,7 @@ void CAutoplayBot::PressWithShift(engine::Key key) {
   engine::InputFrame none;
   none.PointerPosition = Frame.PointerPosition;
   Script.push_back(none);
-  StickHeld = false;
+  Thumb.Lift(Frame);
 }
 
 EPress CAutoplayBot::PressFirst(std::initializer_list<std::string_view> operations) {
@@ -342,33 +323,16 @@ void CAutoplayBot::SteerStick(const SSteer& steer) {
     ReleasePointer();
     return;
   }
-  if (StickHeld && StickFrames >= 2 && !joystick->IsHeld()) {
-    // The press did not take (it landed on the HUD, or the joystick was off): lift and retry.
-    Note("the joystick did not take the thumb at " + Text(StickOrigin));
-    ReleasePointer();
-    return;
-  }
-  if (!StickHeld && Frame.PointerDown) {
-    ReleasePointer();  // a press only starts the joystick when the finger was up before
-    return;
-  }
-  if (!StickHeld) {
-    const std::optional<glm::vec2> press = FindJoystickPressPoint(World, *joystick, ScreenSize() * kStickHome);
-    if (!press) {
+  switch (Thumb.Push(World, *joystick, ScreenSize() * kStickHome, steer.Direction, Frame)) {
+    case EThumb::NotTaken:
+      Note("the joystick did not take the thumb at " + Text(Thumb.GetOrigin()));
+      break;
+    case EThumb::NoRoom:
       Note("no free place for the thumb on the joystick");
-      return;
-    }
-    StickHeld = true;
-    StickFrames = 0;
-    StickOrigin = *press;
-    Frame.PointerDown = true;
-    Frame.PointerPosition = StickOrigin;
-    return;
+      break;
+    default:
+      break;
   }
-  ++StickFrames;
-  // The stick's x walks the character along world x, its y along world z.
-  Frame.PointerDown = true;
-  Frame.PointerPosition = StickOrigin + steer.Direction * StickReachPixels(*joystick) * kStickOverreach;
 }
 
 void CAutoplayBot::SteerRunner(const SSteer& steer) {

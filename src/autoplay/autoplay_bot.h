@@ -32,6 +32,7 @@
 #include "autoplay/autoplay_report.h"
 #include "autoplay/creation_view.h"
 #include "autoplay/play_pilot.h"
+#include "autoplay/stick_thumb.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 
@@ -134,9 +135,7 @@ class CAutoplayBot final : public engine::InputSource {
   engine::ObjectId NotedGoalId = 0;
   bool NotedSlip = false;
   bool NotedNoJoystick = false;
-  bool StickHeld = false;
-  int StickFrames = 0;
-  glm::vec2 StickOrigin{0, 0};
+  CStickThumb Thumb;
 };
 
 }  // namespace entourage

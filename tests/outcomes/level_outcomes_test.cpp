@@ -29,6 +29,7 @@
 #include "autoplay/creation_view.h"
 #include "autoplay/level_view.h"
 #include "autoplay/nav_grid.h"
+#include "autoplay/stick_thumb.h"
 #include "autoplay/ui_finder.h"
 #include "gameplay/door_controller.h"
 #include "gameplay/feromen_follower.h"
@@ -283,9 +284,7 @@ class CWetFloorRunner final : public engine::InputSource {
   std::vector<std::pair<engine::ObjectId, glm::vec2>> Homes;  // where each bystander stood at first
   std::vector<glm::vec2> LastSpots;  // where they stood at the last look, while settling
   double UpAt = 0;                   // game time at which the character got up
-  bool StickHeld = false;
-  int StickFrames = 0;
-  glm::vec2 StickOrigin{0, 0};
+  CStickThumb Thumb;
 };
 
 void CWetFloorRunner::Think() {
@@ -554,40 +553,19 @@ void CWetFloorRunner::Tap(glm::vec2 point) {
   engine::InputFrame up = down;
   up.PointerDown = false;
   Script.push_back(up);
-  StickHeld = false;
+  Thumb.Lift(Frame);
 }
 
-void CWetFloorRunner::Release() {
-  Frame.PointerDown = false;
-  StickHeld = false;
-}
+void CWetFloorRunner::Release() { Thumb.Lift(Frame); }
 
-// The thumb goes down low in the joystick's area and pushes past the joystick's reach, so the
-// character walks at full speed; the stick's x walks it along world x, its y along world z.
+// The thumb goes down low in the joystick's area and pushes at full strength.
 void CWetFloorRunner::Push(glm::vec2 direction) {
   const CGameManagerBase* game = CGameManagerBase::Instance.Get();
   const engine::VirtualJoystick* joystick = game ? game->Joystick.Get() : nullptr;
   if (!joystick) return Release();
-  if (StickHeld && StickFrames >= 2 && !joystick->IsHeld())
-    return Release();                                     // the press did not take
-  if (!StickHeld && Frame.PointerDown) return Release();  // a press needs the finger up first
   const engine::Screen& screen = engine::Screen::Get();
-  const glm::vec2 size(static_cast<float>(screen.GetWidth()),
-                       static_cast<float>(screen.GetHeight()));
-  if (!StickHeld) {
-    const std::optional<glm::vec2> press =
-        FindJoystickPressPoint(World, *joystick, size * glm::vec2(0.5f, 0.3f));
-    if (!press) return;
-    StickHeld = true;
-    StickFrames = 0;
-    StickOrigin = *press;
-    Frame.PointerDown = true;
-    Frame.PointerPosition = StickOrigin;
-    return;
-  }
-  ++StickFrames;
-  Frame.PointerDown = true;
-  Frame.PointerPosition = StickOrigin + direction * (0.2f * std::min(size.x, size.y));
+  const glm::vec2 size(static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()));
+  Thumb.Push(World, *joystick, size * glm::vec2(0.5f, 0.3f), direction, Frame);
 }
 
 // ---- the fixture -----------------------------------------------------------------------------
