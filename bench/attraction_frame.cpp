@@ -54,8 +54,8 @@ struct PlayArea {
   }
 };
 
-entourage::CFeromenFollower* MakeBystander(engine::World& world, engine::SceneObject& player, glm::vec3 at,
-                                           std::vector<EItemType> items) {
+entourage::CFeromenFollower* MakeBystander(engine::World& world, engine::SceneObject& player,
+                                           glm::vec3 at, std::vector<EItemType> items) {
   engine::SceneObject* object = world.CreateObject("Bystander");
   object->SetPosition(at);
   object->SetLayer(engine::NameToLayer(world, "Bystander"));
@@ -66,7 +66,8 @@ entourage::CFeromenFollower* MakeBystander(engine::World& world, engine::SceneOb
   auto* follower = object->AddComponent<entourage::CFeromenFollower>();
   auto* changer = object->AddComponent<entourage::CNeutorChanger>();
   auto* animator = object->AddComponent<engine::Animator>();
-  animator->Controller = dynamic_cast<engine::AnimatorController*>(world.GetContent().GetAsset("CharacterAnimator"));
+  animator->Controller =
+      dynamic_cast<engine::AnimatorController*>(world.GetContent().GetAsset("CharacterAnimator"));
   auto* character = object->AddComponent<entourage::CAIController>();
   character->AnimController = animator;
   character->FeromenFollower = follower;
@@ -129,8 +130,8 @@ void AttractionFrame(benchmark::State& state) {
   state.counters["bystanders"] = static_cast<double>(state.range(0));
   state.counters["followers"] = area.Level->GetFollowerCount();
   state.counters["s_per_agent"] = benchmark::Counter(
-      static_cast<double>(state.range(0) + kFollowers), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+      static_cast<double>(state.range(0) + kFollowers),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(AttractionFrame)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -149,8 +150,8 @@ void EmitterReach(benchmark::State& state) {
   constexpr int kSpots = 1024;
   for (int i = 0; i < kSpots; ++i) {
     const float angle = 6.2831853f * static_cast<float>(i) / kSpots;
-    physics->OverlapSphere({kWalkRadius * std::cos(angle), 0, kWalkRadius * std::sin(angle)}, area.Emitter->EffectRadius,
-                           area.Emitter->GetFeromenMask(), true, found);
+    physics->OverlapSphere({kWalkRadius * std::cos(angle), 0, kWalkRadius * std::sin(angle)},
+                           area.Emitter->EffectRadius, area.Emitter->GetFeromenMask(), true, found);
     reached += found.size();
   }
   state.counters["bystanders"] = static_cast<double>(state.range(0));

@@ -61,7 +61,8 @@ BENCHMARK(StartAndResume10000Routines)->Unit(benchmark::kMillisecond);
 
 void LoadSceneOf1000Objects(benchmark::State& state) {
   engine::TypeRegistry::Global().Register<Idle>();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "entourage-bench-content";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "entourage-bench-content";
   std::filesystem::create_directories(dir / "scenes");
   {
     std::ofstream out(dir / "scenes" / "Big.json");

@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -189,7 +189,8 @@ void HeaviestLevelFrame(benchmark::State& state) {
       world.Step();
       const double step =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const long made = gAllocations.load(std::memory_order_relaxed) - allocations - game.Input.GetLastAllocations();
+      const long made = gAllocations.load(std::memory_order_relaxed) - allocations -
+                        game.Input.GetLastAllocations();
       game_allocations += made;
       frames_with_allocations += made > 0 ? 1 : 0;
       bot_frames.Seconds.push_back(game.Input.GetLastSeconds());

@@ -1,9 +1,9 @@
 // Figures for memory across level scene loads: the real content, started from its start-up
 // scene, loads the regular levels again and again through the scene manager (which keeps its
 // sequence position, as the app's own moves do), each stepped half a second so it really
-// starts (menu, HUD, level roots, routines). The cycle goes from the heaviest level down, so the first ten loads
-// already hold the most one scene needs; resident memory and its high-water mark after 100
-// loads should then be what they were after 10. A level scene that leaves anything behind
+// starts (menu, HUD, level roots, routines). The cycle goes from the heaviest level down, so the
+// first ten loads already hold the most one scene needs; resident memory and its high-water mark
+// after 100 loads should then be what they were after 10. A level scene that leaves anything behind
 // when it is torn down shows here as growth, and the bench says so in one line. The count of
 // live engine objects after each load of the heaviest level must not change at all: a scene
 // object or component that outlives its scene shows there first. load_frame_ms is the mean

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
-
 #include <glm/geometric.hpp>
+#include <ostream>
 
 #include "app/app_base.h"
 #include "app/game_manager_base.h"
 #include "app/user_persistent_data.h"
 #include "autoplay/ui_finder.h"
 #include "gameplay/player_controller.h"
-#include "gameplay/recipe_so.h"
 #include "gameplay/product_specific_level_manager.h"
+#include "gameplay/recipe_so.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
@@ -47,10 +46,14 @@ std::string Text(glm::vec2 p) {
 
 const char* GoalName(EPilotGoal goal) {
   switch (goal) {
-    case EPilotGoal::None: return "nothing";
-    case EPilotGoal::Bystander: return "a bystander";
-    case EPilotGoal::Finish: return "the finish";
-    case EPilotGoal::Gate: return "a gate";
+    case EPilotGoal::None:
+      return "nothing";
+    case EPilotGoal::Bystander:
+      return "a bystander";
+    case EPilotGoal::Finish:
+      return "the finish";
+    case EPilotGoal::Gate:
+      return "a gate";
   }
   return "?";
 }
@@ -75,12 +78,14 @@ const engine::VirtualJoystick* JoystickOf(const CPlayerController* player) {
 
 }  // namespace
 
-CAutoplayBot::CAutoplayBot(engine::World& world, SBotPolicy policy) : World(world), Policy(policy) {}
+CAutoplayBot::CAutoplayBot(engine::World& world, SBotPolicy policy)
+    : World(world), Policy(policy) {}
 
 double CAutoplayBot::Now() const { return World.GetTime().GetTime(); }
 
 void CAutoplayBot::Note(const std::string& line) const {
-  if (Policy.Trace) *Policy.Trace << "bot " << World.GetTime().GetFrameCount() << ": " << line << '\n';
+  if (Policy.Trace)
+    *Policy.Trace << "bot " << World.GetTime().GetFrameCount() << ": " << line << '\n';
 }
 
 void CAutoplayBot::Sample(std::uint64_t, const engine::InputFrame&, engine::InputFrame& out) {
@@ -147,7 +152,8 @@ void CAutoplayBot::PressWithShift(engine::Key key) {
 
 EPress CAutoplayBot::PressFirst(std::initializer_list<std::string_view> operations) {
   for (std::string_view operation : operations)
-    if (const std::optional<glm::vec2> button = FindButton(World, operation)) return PressWhenSettled(operation, *button);
+    if (const std::optional<glm::vec2> button = FindButton(World, operation))
+      return PressWhenSettled(operation, *button);
   SettlingOn.clear();
   return EPress::None;
 }
@@ -195,7 +201,8 @@ void CAutoplayBot::RecordLevel(bool timed_out) {
   if (const CProductSpecificLevelManager* level =
           CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
     record.Followers = level->GetFollowerCount();
-  if (const CUserPersistentData* user = CUserPersistentData::Instance.Get()) record.Coins = user->GetTotalCoins();
+  if (const CUserPersistentData* user = CUserPersistentData::Instance.Get())
+    record.Coins = user->GetTotalCoins();
   Levels.push_back(record);
   Note(FormatLevelLine(record));
   // The next level's budget starts now.
@@ -233,7 +240,8 @@ void CAutoplayBot::StepMenu() {
   }
   EPress press = PressFirst({kPlay});
   if (press == EPress::None)
-    if (const std::optional<glm::vec2> area = FindTapToPlay(World)) press = PressWhenSettled("tap to play", *area);
+    if (const std::optional<glm::vec2> area = FindTapToPlay(World))
+      press = PressWhenSettled("tap to play", *area);
   if (press == EPress::Pressed) Cooldown = kMenuRetryFrames;
 }
 
@@ -280,17 +288,20 @@ void CAutoplayBot::StepCreation() {
     TappedProp = 0;
   }
   for (size_t i = Creation.Props.size(); i-- > 0;)
-    if (std::find(UntappableProps.begin(), UntappableProps.end(), Creation.Props[i].Id) != UntappableProps.end()) {
+    if (std::find(UntappableProps.begin(), UntappableProps.end(), Creation.Props[i].Id) !=
+        UntappableProps.end()) {
       Creation.Props.erase(Creation.Props.begin() + static_cast<std::ptrdiff_t>(i));
       Creation.PressPoints.erase(Creation.PressPoints.begin() + static_cast<std::ptrdiff_t>(i));
     }
-  const std::optional<STapPlan> plan = PlanTaps(Creation.Props, Creation.Placed, Creation.SlotCount,
-                                                Creation.Recipes, Creation.Bystanders, Creation.Emitter);
+  const std::optional<STapPlan> plan =
+      PlanTaps(Creation.Props, Creation.Placed, Creation.SlotCount, Creation.Recipes,
+               Creation.Bystanders, Creation.Emitter);
   // Nothing the props can make: wait; the level's budget ends it.
   if (!plan || plan->Taps.empty()) return;
   const size_t index = static_cast<size_t>(plan->Taps.front());
   Note("recipe " + (plan->Recipe ? plan->Recipe->GetAssetName() : std::string("?")) + " attracts " +
-       std::to_string(plan->Attracted) + "; next item " + std::string(engine::EnumName(Creation.Props[index].Item)));
+       std::to_string(plan->Attracted) + "; next item " +
+       std::string(engine::EnumName(Creation.Props[index].Item)));
   PlacedBeforeTap = Creation.Placed.size();
   TappedProp = Creation.Props[index].Id;
   Tap(Creation.PressPoints[index]);
@@ -302,8 +313,8 @@ void CAutoplayBot::StepPlay() {
   if (Pilot.GetGoal() != NotedGoal || Pilot.GetGoalId() != NotedGoalId) {
     NotedGoal = Pilot.GetGoal();
     NotedGoalId = Pilot.GetGoalId();
-    Note(std::string("walk to ") + GoalName(NotedGoal) + " from " + Text(Pilot.GetView().Player) + ", " +
-         std::to_string(Pilot.GetView().Followers) + " following");
+    Note(std::string("walk to ") + GoalName(NotedGoal) + " from " + Text(Pilot.GetView().Player) +
+         ", " + std::to_string(Pilot.GetView().Followers) + " following");
   }
   if (Pilot.GetView().Slipped != NotedSlip) {
     NotedSlip = Pilot.GetView().Slipped;
@@ -349,8 +360,8 @@ void CAutoplayBot::SteerRunner(const SSteer& steer) {
   }
   // The character advances by itself; the drag only sets how fast it goes sideways.
   const float ahead = std::max(steer.Direction.y, 0.3f);
-  const float sideways =
-      std::clamp(steer.Direction.x / ahead * kRunnerForward, -kRunnerMaxSideways, kRunnerMaxSideways);
+  const float sideways = std::clamp(steer.Direction.x / ahead * kRunnerForward, -kRunnerMaxSideways,
+                                    kRunnerMaxSideways);
   const float x = Frame.PointerPosition.x + sideways / player->DragDistanceToPixel;
   if (x < size.x * kDragEdge || x > size.x * (1 - kDragEdge)) {
     ReleasePointer();  // the drag begins again from the middle next frame
@@ -363,7 +374,8 @@ void CAutoplayBot::SteerRunner(const SSteer& steer) {
 
 bool CAutoplayBot::IsResultShown() const {
   if (const CGameplayUIBase* ui = CGameplayUIBase::Instance.Get())
-    for (const engine::Ref<engine::SceneObject>& panel : {ui->PanalGameEndWithSuccess, ui->PanalGameEndWithFail})
+    for (const engine::Ref<engine::SceneObject>& panel :
+         {ui->PanalGameEndWithSuccess, ui->PanalGameEndWithFail})
       if (panel && panel->IsActiveInHierarchy()) return true;
   const CAppBase* app = CAppBase::Instance.Get();
   return app && app->GetAppState() == EAppState::Wait;
@@ -392,7 +404,8 @@ void CAutoplayBot::StepResult() {
       press = Policy.MultiplyCoins ? PressFirst({kMultiply, kNext, kRestart, kSkip})
                                    : PressFirst({kNext, kMultiply, kRestart, kSkip});
     else
-      press = Policy.RestartOnFail ? PressFirst({kRestart, kSkip, kNext}) : PressFirst({kSkip, kRestart, kNext});
+      press = Policy.RestartOnFail ? PressFirst({kRestart, kSkip, kNext})
+                                   : PressFirst({kSkip, kRestart, kNext});
   }
   if (press != EPress::Pressed) return;
   Phase = EBotPhase::Leaving;

@@ -21,13 +21,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <glm/vec2.hpp>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "autoplay/autoplay_report.h"
 #include "autoplay/creation_view.h"
@@ -70,7 +69,8 @@ class CAutoplayBot final : public engine::InputSource {
 
   CAutoplayBot(engine::World& world, SBotPolicy policy);
 
-  void Sample(std::uint64_t frame, const engine::InputFrame& previous, engine::InputFrame& out) override;
+  void Sample(std::uint64_t frame, const engine::InputFrame& previous,
+              engine::InputFrame& out) override;
 
   const std::vector<SLevelRecord>& GetLevels() const { return Levels; }
   int GetLevelsPlayed() const { return static_cast<int>(Levels.size()); }
@@ -104,8 +104,8 @@ class CAutoplayBot final : public engine::InputSource {
   engine::World& World;
   SBotPolicy Policy;
   EBotPhase Phase = EBotPhase::Menu;
-  engine::InputFrame Frame;                 // held from one frame to the next
-  std::deque<engine::InputFrame> Script;    // frames of a gesture in progress
+  engine::InputFrame Frame;               // held from one frame to the next
+  std::deque<engine::InputFrame> Script;  // frames of a gesture in progress
   std::vector<SLevelRecord> Levels;
   CPlayPilot Pilot;
   SCreationView Creation;

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "platform/engine/log.h"
 
@@ -60,12 +59,9 @@ std::string ReportJson(const SAutoplayReport& report) {
                       {"seconds", Rounded(level.Seconds)},
                       {"followers", level.Followers},
                       {"coins", level.Coins}});
-  const nlohmann::json root = {{"seed", report.Seed},
-                               {"levels", levels},
-                               {"won", report.Won()},
-                               {"requested", report.Requested},
-                               {"frames", report.Frames},
-                               {"digest", Hex(report.Digest)}};
+  const nlohmann::json root = {{"seed", report.Seed},     {"levels", levels},
+                               {"won", report.Won()},     {"requested", report.Requested},
+                               {"frames", report.Frames}, {"digest", Hex(report.Digest)}};
   return root.dump(2) + "\n";
 }
 

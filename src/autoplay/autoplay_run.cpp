@@ -35,7 +35,8 @@ bool LoadFirstScene(engine::World& world, const std::string& content_dir) {
 
 SBotPolicy PolicyOf(const AutoplayOptions& options) {
   SBotPolicy policy;
-  policy.FrameBudgetPerLevel = options.FrameBudgetPerLevel > 0 ? options.FrameBudgetPerLevel : policy.FrameBudgetPerLevel;
+  policy.FrameBudgetPerLevel =
+      options.FrameBudgetPerLevel > 0 ? options.FrameBudgetPerLevel : policy.FrameBudgetPerLevel;
   policy.SpecialAfter = options.SpecialAfter;
   policy.MultiplyCoins = options.MultiplyCoins;
   policy.RestartOnFail = options.RestartOnFail;
@@ -46,7 +47,8 @@ SBotPolicy PolicyOf(const AutoplayOptions& options) {
 bool IsTimeToQuit(const AutoplayOptions& options, const CAutoplayBot& bot) {
   if (options.QuitInLevel <= 0 || bot.GetLevelsPlayed() != options.QuitInLevel - 1) return false;
   if (bot.GetPhase() != EBotPhase::Level) return false;
-  const CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
+  const CProductSpecificLevelManager* level =
+      CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
   return level && level->GetFollowerCount() > 0;
 }
 
@@ -78,9 +80,11 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
       report.Requested = options.Levels > 0 ? options.Levels : SequenceLength();
       // Every level ends within its budget; the bound only guards against a bot that stops
       // counting.
-      const std::uint64_t budget = static_cast<std::uint64_t>(bot.GetLevelsPlayed() + report.Requested + 1) *
-                                   static_cast<std::uint64_t>(PolicyOf(options).FrameBudgetPerLevel + 1);
-      for (std::uint64_t frame = 0; frame < budget && bot.GetLevelsPlayed() < report.Requested; ++frame) {
+      const std::uint64_t budget =
+          static_cast<std::uint64_t>(bot.GetLevelsPlayed() + report.Requested + 1) *
+          static_cast<std::uint64_t>(PolicyOf(options).FrameBudgetPerLevel + 1);
+      for (std::uint64_t frame = 0; frame < budget && bot.GetLevelsPlayed() < report.Requested;
+           ++frame) {
         if (world.IsQuitRequested()) break;
         if (IsTimeToQuit(options, bot)) QuitAtOnce(options, out);
         world.Step();
@@ -95,7 +99,8 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
   }
   if (status == 2) return status;
   WriteReportText(report, out);
-  if (!options.ReportFile.empty() && !WriteReportJson(report, options.ReportFile)) return status == 0 ? 1 : status;
+  if (!options.ReportFile.empty() && !WriteReportJson(report, options.ReportFile))
+    return status == 0 ? 1 : status;
   return status;
 }
 

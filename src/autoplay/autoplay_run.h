@@ -27,8 +27,8 @@ struct AutoplayOptions {
   bool MultiplyCoins = false;
   bool RestartOnFail = false;
   std::ostream* Trace = nullptr;  // the bot's decisions, when set
-  // End the process at once, the way a phone kills an app, while the run's level K (1-based) is played
-  // with followers gathered; what was saved by then is all the next run finds.
+  // End the process at once, the way a phone kills an app, while the run's level K (1-based) is
+  // played with followers gathered; what was saved by then is all the next run finds.
   int QuitInLevel = -1;
 };
 

@@ -45,7 +45,8 @@ void ReadProps(engine::World& world, SCreationView& view) {
 
 void ReadEmitter(SCreationView& view) {
   const CPlayerController* shown = CCharacterCreator::PlayerController.Get();
-  const auto* emitter = shown ? dynamic_cast<const CFeromenSupplier*>(shown->FeromenSupplier.Get()) : nullptr;
+  const auto* emitter =
+      shown ? dynamic_cast<const CFeromenSupplier*>(shown->FeromenSupplier.Get()) : nullptr;
   if (emitter) view.Emitter = {emitter->IgnoreGender, emitter->GetGender()};
 }
 
@@ -65,9 +66,12 @@ void ReadCreation(engine::World& world, SCreationView& view) {
       CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
   const engine::SceneObject* play = level ? level->PlayLevel.Get() : nullptr;
   const std::vector<CFeromenFollower*> bystanders =
-      play ? play->GetComponentsInChildren<CFeromenFollower>(true) : world.FindObjectsOfType<CFeromenFollower>(true);
-  const std::vector<CSolutionAssigner*> assigners = world.FindObjectsOfType<CSolutionAssigner>(true);
-  for (const CFeromenFollower* follower : bystanders) view.Bystanders.push_back(ViewOfBystander(assigners, *follower));
+      play ? play->GetComponentsInChildren<CFeromenFollower>(true)
+           : world.FindObjectsOfType<CFeromenFollower>(true);
+  const std::vector<CSolutionAssigner*> assigners =
+      world.FindObjectsOfType<CSolutionAssigner>(true);
+  for (const CFeromenFollower* follower : bystanders)
+    view.Bystanders.push_back(ViewOfBystander(assigners, *follower));
   ReadEmitter(view);
 }
 

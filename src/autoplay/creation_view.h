@@ -4,9 +4,8 @@
 // character is made for the level it will play.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "autoplay/recipe_planner.h"
 #include "gameplay/character_vocabulary.h"

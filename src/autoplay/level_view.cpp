@@ -53,11 +53,13 @@ SGroundRect AreaOrPoint(const engine::SceneObject& object, const engine::Collide
 const CAIController* CharacterOf(const CFeromenFollower& follower) {
   const engine::SceneObject& object = follower.GetSceneObject();
   if (const CAIController* own = object.GetComponent<CAIController>()) return own;
-  if (const engine::SceneObject* parent = object.GetParent()) return parent->GetComponent<CAIController>();
+  if (const engine::SceneObject* parent = object.GetParent())
+    return parent->GetComponent<CAIController>();
   return nullptr;
 }
 
-bool IsSolutionAssigned(std::span<CSolutionAssigner* const> assigners, const CAIController* character) {
+bool IsSolutionAssigned(std::span<CSolutionAssigner* const> assigners,
+                        const CAIController* character) {
   if (!character) return false;
   for (const CSolutionAssigner* assigner : assigners)
     for (const engine::Ref<CAIController>& assigned : assigner->Followers)
@@ -69,7 +71,8 @@ CFeromenSupplier* EmitterOf(const CPlayerController& player) {
   return dynamic_cast<CFeromenSupplier*>(player.FeromenSupplier.Get());
 }
 
-void ReadCharacter(const CPlayerController& player, const CProductSpecificLevelManager& level, SLevelView& view) {
+void ReadCharacter(const CPlayerController& player, const CProductSpecificLevelManager& level,
+                   SLevelView& view) {
   const glm::vec3 at = player.GetSceneObject().GetPosition();
   view.HasPlayer = true;
   view.CanMove = player.CanMove && player.IsActiveAndEnabled();
@@ -99,7 +102,8 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
   }
   // Looked up once per reading: a scene walk per bystander made the bot's reading cost grow
   // with bystanders times objects.
-  const std::vector<CSolutionAssigner*> assigners = world.FindObjectsOfType<CSolutionAssigner>(true);
+  const std::vector<CSolutionAssigner*> assigners =
+      world.FindObjectsOfType<CSolutionAssigner>(true);
   for (const CFeromenFollower* follower : world.FindObjectsOfType<CFeromenFollower>()) {
     const engine::SceneObject& object = follower->GetSceneObject();
     SBystanderSpot spot;
@@ -108,8 +112,8 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
     spot.Position = volume ? AreaOf(*volume).Center() : Ground(object.GetPosition());
     spot.Following = level.IsInTheList(&object) || follower->GetState() != EFollowerState::Idle;
     // The pheromone finds bystanders by their volume, which must sit on the bystander itself.
-    const bool reachable =
-        volume && &volume->GetSceneObject() == &object && IsLive(*volume) && follower->CanBeAttracted;
+    const bool reachable = volume && &volume->GetSceneObject() == &object && IsLive(*volume) &&
+                           follower->CanBeAttracted;
     spot.Attractable = !spot.Following && reachable && can_attract &&
                        Attracts(items, strength, ViewOfBystander(assigners, *follower), pheromone);
     view.Bystanders.push_back(spot);
@@ -119,17 +123,19 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
 void ReadGates(engine::World& world, SLevelView& view) {
   for (const CDoorController* gate : world.FindObjectsOfType<CDoorController>()) {
     const engine::SceneObject& object = gate->GetSceneObject();
-    view.Gates.push_back({object.GetId(), AreaOrPoint(object, TriggerOf(object)), gate->OpenLimit, gate->IsOpen(),
-                          gate->HasTriggered});
+    view.Gates.push_back({object.GetId(), AreaOrPoint(object, TriggerOf(object)), gate->OpenLimit,
+                          gate->IsOpen(), gate->HasTriggered});
     // A closed gate stops the character whatever layer its wall is on.
-    if (const engine::SceneObject* wall = gate->Wall.Get(); wall && wall->IsActiveInHierarchy() && !gate->IsOpen())
+    if (const engine::SceneObject* wall = gate->Wall.Get();
+        wall && wall->IsActiveInHierarchy() && !gate->IsOpen())
       for (const engine::Collider* collider : wall->GetComponentsInChildren<engine::Collider>())
         if (IsLive(*collider)) view.Walls.push_back(AreaOf(*collider));
   }
   for (const CScariceDoor* gate : world.FindObjectsOfType<CScariceDoor>()) {
     if (gate->IsSacrificing()) continue;
     const engine::SceneObject& object = gate->GetSceneObject();
-    view.Sacrifices.push_back({object.GetId(), AreaOrPoint(object, TriggerOf(object)), gate->SacrificeAmount});
+    view.Sacrifices.push_back(
+        {object.GetId(), AreaOrPoint(object, TriggerOf(object)), gate->SacrificeAmount});
   }
 }
 
@@ -138,9 +144,10 @@ bool BelongsToCharacter(const engine::SceneObject& object, const engine::SceneOb
   return object.GetComponentInParent<CFeromenFollower>() != nullptr;
 }
 
-void ReadVolumes(engine::World& world, const CFeromenSupplier* emitter, const engine::SceneObject* player_root,
-                 SLevelView& view) {
-  const engine::LayerMask slippery = emitter ? emitter->GetSlipperyMask() : engine::LayerMask::None();
+void ReadVolumes(engine::World& world, const CFeromenSupplier* emitter,
+                 const engine::SceneObject* player_root, SLevelView& view) {
+  const engine::LayerMask slippery =
+      emitter ? emitter->GetSlipperyMask() : engine::LayerMask::None();
   for (const engine::Collider* collider : world.FindObjectsOfType<engine::Collider>()) {
     if (!IsLive(*collider)) continue;
     const engine::SceneObject& object = collider->GetSceneObject();
@@ -153,10 +160,12 @@ void ReadVolumes(engine::World& world, const CFeromenSupplier* emitter, const en
     // What stops the character: its wall layers, as its wall ray sees them, and every other
     // solid volume a player would not try to walk through (a sacrifice gate is walked into).
     const bool obstacle = view.WallMask.Contains(layer) || !collider->IsTrigger;
-    if (!obstacle || BelongsToCharacter(object, player_root) || object.GetComponentInParent<CScariceDoor>())
+    if (!obstacle || BelongsToCharacter(object, player_root) ||
+        object.GetComponentInParent<CScariceDoor>())
       continue;
     const engine::WorldShape shape = collider->ComputeWorldShape();
-    if (shape.Max.y <= view.PlayerHeight + kWallRayTolerance || shape.Min.y >= view.PlayerHeight - kWallRayTolerance)
+    if (shape.Max.y <= view.PlayerHeight + kWallRayTolerance ||
+        shape.Min.y >= view.PlayerHeight - kWallRayTolerance)
       continue;
     view.Walls.push_back({Ground(shape.Min), Ground(shape.Max)});
   }
@@ -174,13 +183,15 @@ void ReadFinish(const CProductSpecificLevelManager& level, SLevelView& view) {
 
 }  // namespace
 
-SBystanderView ViewOfBystander(std::span<CSolutionAssigner* const> assigners, const CFeromenFollower& follower) {
+SBystanderView ViewOfBystander(std::span<CSolutionAssigner* const> assigners,
+                               const CFeromenFollower& follower) {
   SBystanderView view;
   view.UseThreshold = follower.UseThreshold;
   view.Resistance = follower.ResistanceStrength;
   view.Gender = follower.GetGender();
   const CAIController* character = CharacterOf(follower);
-  if (const CNeutorChanger* changer = follower.NeutorChanger.Get(); changer && changer->IsStillNeuter)
+  if (const CNeutorChanger* changer = follower.NeutorChanger.Get();
+      changer && changer->IsStillNeuter)
     view.TakesPlayerRecipe = true;
   if (IsSolutionAssigned(assigners, character)) view.TakesPlayerRecipe = true;
   // Before its first frame the follower still holds its authored list; the character's recipe
@@ -231,6 +242,5 @@ void ReadPlayer(engine::World&, SLevelView& view) {
   if (const CPlayerController* player = level->GetPlayer()) ReadCharacter(*player, *level, view);
   if (const CFinishLine* finish = level->FinishLine.Get()) view.FinishPassed = finish->WasPassed();
 }
-
 
 }  // namespace entourage

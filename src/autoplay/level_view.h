@@ -4,11 +4,10 @@
 // the game. Positions are on the ground plane (x = world x, y = world z).
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "autoplay/nav_grid.h"
 #include "autoplay/recipe_planner.h"
@@ -81,6 +80,7 @@ void ReadPlayer(engine::World& world, SLevelView& view);
 // What a bystander answers to, readable before its play area has started: its character's
 // recipe, or its own list, neutral and solution-assigned bystanders taking any recipe.
 // `assigners` are the level's solution assigners (inactive ones included).
-SBystanderView ViewOfBystander(std::span<CSolutionAssigner* const> assigners, const CFeromenFollower& follower);
+SBystanderView ViewOfBystander(std::span<CSolutionAssigner* const> assigners,
+                               const CFeromenFollower& follower);
 
 }  // namespace entourage

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/common.hpp>
+#include <limits>
 
 namespace entourage {
 
@@ -61,16 +60,19 @@ int CNavGrid::IndexOf(glm::vec2 p) const {
 glm::vec2 CNavGrid::CenterOf(int index) const {
   const int x = index % Width;
   const int y = index / Width;
-  return Origin + glm::vec2((static_cast<float>(x) + 0.5f) * Cell, (static_cast<float>(y) + 0.5f) * Cell);
+  return Origin +
+         glm::vec2((static_cast<float>(x) + 0.5f) * Cell, (static_cast<float>(y) + 0.5f) * Cell);
 }
 
 void CNavGrid::ForCellsIn(const SGroundRect& area, const auto& visit) const {
   if (Costs.empty()) return;
   // Cells whose centre lies inside the area.
   const int x0 = std::max(0, static_cast<int>(std::ceil((area.Min.x - Origin.x) / Cell - 0.5f)));
-  const int x1 = std::min(Width - 1, static_cast<int>(std::floor((area.Max.x - Origin.x) / Cell - 0.5f)));
+  const int x1 =
+      std::min(Width - 1, static_cast<int>(std::floor((area.Max.x - Origin.x) / Cell - 0.5f)));
   const int y0 = std::max(0, static_cast<int>(std::ceil((area.Min.y - Origin.y) / Cell - 0.5f)));
-  const int y1 = std::min(Height - 1, static_cast<int>(std::floor((area.Max.y - Origin.y) / Cell - 0.5f)));
+  const int y1 =
+      std::min(Height - 1, static_cast<int>(std::floor((area.Max.y - Origin.y) / Cell - 0.5f)));
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) visit(y * Width + x);
 }
@@ -129,14 +131,15 @@ std::optional<SGroundRect> CNavGrid::Reachable(const SGroundRect& goal, float ma
   return target;
 }
 
-bool CNavGrid::FindPath(glm::vec2 from, const SGroundRect& goal, std::vector<glm::vec2>& path, float* cost,
-                        float max_growth) {
+bool CNavGrid::FindPath(glm::vec2 from, const SGroundRect& goal, std::vector<glm::vec2>& path,
+                        float* cost, float max_growth) {
   size_t reached = 0;
   return FindPathToNearest(from, std::span(&goal, 1), path, reached, cost, max_growth);
 }
 
-bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> goals, std::vector<glm::vec2>& path,
-                                 size_t& reached, float* cost, float max_growth) {
+bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> goals,
+                                 std::vector<glm::vec2>& path, size_t& reached, float* cost,
+                                 float max_growth) {
   path.clear();
   if (Costs.empty() || goals.empty()) return false;
   NextGeneration();
@@ -224,7 +227,8 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
   }
   if (found < 0) return -1;
   if (cost) *cost = G[static_cast<size_t>(found)];
-  for (int i = found; i != start && i >= 0; i = Parent[static_cast<size_t>(i)]) path.push_back(CenterOf(i));
+  for (int i = found; i != start && i >= 0; i = Parent[static_cast<size_t>(i)])
+    path.push_back(CenterOf(i));
   std::reverse(path.begin(), path.end());
   return found;
 }

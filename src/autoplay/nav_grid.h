@@ -7,11 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace entourage {
 
@@ -25,7 +24,9 @@ struct SGroundRect {
   }
   SGroundRect Grown(float by) const { return {Min - glm::vec2(by), Max + glm::vec2(by)}; }
   glm::vec2 Center() const { return (Min + Max) * 0.5f; }
-  bool Contains(glm::vec2 p) const { return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y; }
+  bool Contains(glm::vec2 p) const {
+    return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y;
+  }
   // Distance from `p` to the nearest point of the area (0 inside).
   float DistanceTo(glm::vec2 p) const;
 };
@@ -55,8 +56,9 @@ class CNavGrid {
                 float* cost = nullptr, float max_growth = 3);
   // The same for the nearest (cheapest to reach) of several goals, in one search; `reached`
   // receives its index. Where goals overlap, a cell belongs to the first that holds it.
-  bool FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> goals, std::vector<glm::vec2>& path,
-                         size_t& reached, float* cost = nullptr, float max_growth = 3);
+  bool FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> goals,
+                         std::vector<glm::vec2>& path, size_t& reached, float* cost = nullptr,
+                         float max_growth = 3);
 
  private:
   struct OpenEntry {
@@ -77,7 +79,7 @@ class CNavGrid {
   float Cell = 1;
   int Width = 0;
   int Height = 0;
-  std::vector<float> Costs;  // per unit of length; infinite: blocked
+  std::vector<float> Costs;            // per unit of length; infinite: blocked
   std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -17,10 +16,10 @@ namespace {
 
 constexpr float kWallMarginDistance = 1.0f;
 constexpr float kWallMarginCost = 3.0f;
-constexpr float kDryFloorCost = 20.0f;    // dry for now, wet again soon
-constexpr float kSacrificeCost = 10.0f;   // only when it is the way on
-constexpr float kWetFloorCost = 200.0f;   // only when nothing else is left
-constexpr float kFloorLookAhead = 0.6f;   // a step into a wet floor is refused this early
+constexpr float kDryFloorCost = 20.0f;   // dry for now, wet again soon
+constexpr float kSacrificeCost = 10.0f;  // only when it is the way on
+constexpr float kWetFloorCost = 200.0f;  // only when nothing else is left
+constexpr float kFloorLookAhead = 0.6f;  // a step into a wet floor is refused this early
 constexpr float kTurnStepDegrees = 15.0f;
 constexpr int kTurnSteps = 8;  // up to 120 degrees either side
 constexpr float kArrived = 0.2f;
@@ -104,7 +103,8 @@ void CPlayPilot::Replan(engine::World& world) {
 
 void CPlayPilot::BuildMap(bool through_sacrifices, bool over_wet_floors) {
   glm::vec2 lo = View.Player, hi = View.Player;
-  for (const SBystanderSpot& b : View.Bystanders) Include(lo, hi, SGroundRect::Around(b.Position, 0));
+  for (const SBystanderSpot& b : View.Bystanders)
+    Include(lo, hi, SGroundRect::Around(b.Position, 0));
   for (const SGateSpot& g : View.Gates) Include(lo, hi, g.Touch);
   for (const SSacrificeSpot& s : View.Sacrifices) Include(lo, hi, s.Area);
   if (View.Finish) Include(lo, hi, *View.Finish);
@@ -241,16 +241,19 @@ bool CPlayPilot::CanWalk(engine::World& world, glm::vec2 at, glm::vec2 direction
   // The controller refuses a step when its wall ray finds a wall this close.
   if (engine::PhysicsWorld* physics = world.GetService<engine::PhysicsWorld>()) {
     const glm::vec3 origin(at.x, View.PlayerHeight, at.y);
-    if (physics->Raycast(origin, {direction.x, 0, direction.y}, CPlayerController::kWallCheckDistance, View.WallMask))
+    if (physics->Raycast(origin, {direction.x, 0, direction.y},
+                         CPlayerController::kWallCheckDistance, View.WallMask))
       return false;
   }
   const glm::vec2 ahead = at + direction * kFloorLookAhead;
   for (const SFloorSpot& floor : View.Floors)
-    if (floor.Wet && !floor.Area.Contains(at) && floor.Area.Grown(kBodyRadius).Contains(ahead)) return false;
+    if (floor.Wet && !floor.Area.Contains(at) && floor.Area.Grown(kBodyRadius).Contains(ahead))
+      return false;
   return true;
 }
 
-std::optional<glm::vec2> CPlayPilot::FreeDirection(engine::World& world, glm::vec2 at, glm::vec2 wanted) const {
+std::optional<glm::vec2> CPlayPilot::FreeDirection(engine::World& world, glm::vec2 at,
+                                                   glm::vec2 wanted) const {
   if (CanWalk(world, at, wanted)) return wanted;
   for (int step = 1; step <= kTurnSteps; ++step)
     for (float side : {1.0f, -1.0f}) {

@@ -10,11 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "autoplay/level_view.h"
 #include "autoplay/nav_grid.h"
@@ -71,7 +70,8 @@ class CPlayPilot {
   glm::vec2 AimPoint(glm::vec2 at);
   bool LineIsFree(glm::vec2 from, glm::vec2 to) const;
   // The first direction near `wanted` in which the character can walk.
-  std::optional<glm::vec2> FreeDirection(engine::World& world, glm::vec2 at, glm::vec2 wanted) const;
+  std::optional<glm::vec2> FreeDirection(engine::World& world, glm::vec2 at,
+                                         glm::vec2 wanted) const;
   bool CanWalk(engine::World& world, glm::vec2 at, glm::vec2 direction) const;
 
   SLevelView View;

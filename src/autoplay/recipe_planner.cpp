@@ -103,13 +103,15 @@ bool Attracts(std::span<const EItemType> items, float strength, const SBystander
   if (bystander.UseThreshold) return strength >= bystander.Resistance;
   // One taking the player's recipe compares the recipe with itself, so every repeated item
   // adds pairs: only a recipe of different items stays within the count.
-  const std::span<const EItemType> wants = bystander.TakesPlayerRecipe ? items : std::span(bystander.Wants);
+  const std::span<const EItemType> wants =
+      bystander.TakesPlayerRecipe ? items : std::span(bystander.Wants);
   // The follower's rule: at least one equal pair, and no more pairs than it has items.
   const int matches = CFeromenFollower::CountMatches(items, wants);
   return matches > 0 && matches <= static_cast<int>(wants.size());
 }
 
-bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander, const SEmitterView& emitter) {
+bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander,
+              const SEmitterView& emitter) {
   const CCharacterSO* look = recipe.GetCharacterData();
   return Attracts(recipe.Ingredients, look ? look->GetFeromenStrength() : 0.0f, bystander, emitter);
 }
@@ -117,19 +119,23 @@ bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander, const SE
 int CountAttracted(const CRecipeSO& recipe, std::span<const SBystanderView> bystanders,
                    const SEmitterView& emitter) {
   int count = 0;
-  for (const SBystanderView& bystander : bystanders) count += Attracts(recipe, bystander, emitter) ? 1 : 0;
+  for (const SBystanderView& bystander : bystanders)
+    count += Attracts(recipe, bystander, emitter) ? 1 : 0;
   return count;
 }
 
-const CRecipeSO* FusedRecipe(std::span<const EItemType> items, std::span<const CRecipeSO* const> recipes) {
+const CRecipeSO* FusedRecipe(std::span<const EItemType> items,
+                             std::span<const CRecipeSO* const> recipes) {
   for (const CRecipeSO* recipe : recipes)
     if (recipe && recipe->EvaluateRecipe(items)) return recipe;
   return nullptr;
 }
 
-std::optional<STapPlan> PlanTaps(std::span<const SPropView> props, std::span<const EItemType> placed,
-                                 int slot_count, std::span<const CRecipeSO* const> recipes,
-                                 std::span<const SBystanderView> bystanders, const SEmitterView& emitter) {
+std::optional<STapPlan> PlanTaps(std::span<const SPropView> props,
+                                 std::span<const EItemType> placed, int slot_count,
+                                 std::span<const CRecipeSO* const> recipes,
+                                 std::span<const SBystanderView> bystanders,
+                                 const SEmitterView& emitter) {
   const int remaining = slot_count - static_cast<int>(placed.size());
   if (remaining <= 0) return std::nullopt;
   Search search(props, remaining, recipes, bystanders, emitter);

@@ -29,7 +29,8 @@ struct SPropView {
 // What one bystander answers to.
 struct SBystanderView {
   std::vector<EItemType> Wants;  // its own item list (ingredient mode)
-  bool TakesPlayerRecipe = false;  // neutral, or handed the player's recipe: it wants what the player has
+  bool TakesPlayerRecipe =
+      false;  // neutral, or handed the player's recipe: it wants what the player has
   bool UseThreshold = false;
   float Resistance = 0;
   EGender Gender = EGender::Male;
@@ -51,17 +52,21 @@ struct STapPlan {
 bool Attracts(std::span<const EItemType> items, float strength, const SBystanderView& bystander,
               const SEmitterView& emitter);
 // The same for a character fused from `recipe` (its items and its look's strength).
-bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander, const SEmitterView& emitter);
+bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander,
+              const SEmitterView& emitter);
 int CountAttracted(const CRecipeSO& recipe, std::span<const SBystanderView> bystanders,
                    const SEmitterView& emitter);
 
 // The first recipe (in the station's order) that `items` make, or null.
-const CRecipeSO* FusedRecipe(std::span<const EItemType> items, std::span<const CRecipeSO* const> recipes);
+const CRecipeSO* FusedRecipe(std::span<const EItemType> items,
+                             std::span<const CRecipeSO* const> recipes);
 
 // The best way to fill the remaining slots: `placed` are the items already in the station,
 // `slot_count` the station's slots. None when no tap order makes any recipe.
-std::optional<STapPlan> PlanTaps(std::span<const SPropView> props, std::span<const EItemType> placed,
-                                 int slot_count, std::span<const CRecipeSO* const> recipes,
-                                 std::span<const SBystanderView> bystanders, const SEmitterView& emitter);
+std::optional<STapPlan> PlanTaps(std::span<const SPropView> props,
+                                 std::span<const EItemType> placed, int slot_count,
+                                 std::span<const CRecipeSO* const> recipes,
+                                 std::span<const SBystanderView> bystanders,
+                                 const SEmitterView& emitter);
 
 }  // namespace entourage

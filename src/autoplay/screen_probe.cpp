@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include <glm/common.hpp>
 
 #include "platform/engine/screen.h"
@@ -27,14 +26,17 @@ glm::vec2 ScreenSize() {
   return {static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight())};
 }
 
-bool OnScreen(glm::vec2 p, glm::vec2 size) { return p.x >= 0 && p.y >= 0 && p.x <= size.x && p.y <= size.y; }
+bool OnScreen(glm::vec2 p, glm::vec2 size) {
+  return p.x >= 0 && p.y >= 0 && p.x <= size.x && p.y <= size.y;
+}
 
 // Whether a press at `point` would reach `collider`, resolved as the engine resolves it.
 bool PressReaches(engine::World& world, const engine::Camera& camera, glm::vec2 point,
                   const engine::Collider& collider) {
   const glm::vec2 size = ScreenSize();
   if (!OnScreen(point, size)) return false;
-  if (const engine::UiService* ui = world.GetService<engine::UiService>(); ui && ui->Raycast(point)) return false;
+  if (const engine::UiService* ui = world.GetService<engine::UiService>(); ui && ui->Raycast(point))
+    return false;
   engine::PhysicsWorld* physics = world.GetService<engine::PhysicsWorld>();
   if (!physics) return false;
   const engine::ViewRay ray = camera.ScreenPointToRay(point, size.x, size.y);
@@ -61,13 +63,15 @@ std::optional<glm::vec2> FindPressPoint(engine::World& world, const engine::Coll
   if (!camera) return std::nullopt;
   const engine::WorldShape shape = collider.ComputeWorldShape();
   const glm::vec3 centre = (shape.Min + shape.Max) * 0.5f;
-  if (const auto p = WorldToScreen(world, centre); p && PressReaches(world, *camera, *p, collider)) return p;
+  if (const auto p = WorldToScreen(world, centre); p && PressReaches(world, *camera, *p, collider))
+    return p;
 
   // The outline: the screen bounds of the volume's corners.
   glm::vec2 lo(INFINITY), hi(-INFINITY);
   int seen = 0;
   for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 c{corner & 1 ? shape.Max.x : shape.Min.x, corner & 2 ? shape.Max.y : shape.Min.y,
+    const glm::vec3 c{corner & 1 ? shape.Max.x : shape.Min.x,
+                      corner & 2 ? shape.Max.y : shape.Min.y,
                       corner & 4 ? shape.Max.z : shape.Min.z};
     const glm::vec2 size = ScreenSize();
     const glm::vec3 s = camera->WorldToScreenPoint(c, size.x, size.y);

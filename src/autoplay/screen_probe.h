@@ -3,10 +3,9 @@
 // HUD takes a press first, then the first volume along the camera ray).
 #pragma once
 
-#include <optional>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 
 namespace engine {
 class Collider;

@@ -1,9 +1,8 @@
 #include "autoplay/stick_thumb.h"
 
 #include <cmath>
-#include <optional>
-
 #include <glm/geometric.hpp>
+#include <optional>
 
 #include "autoplay/ui_finder.h"
 #include "platform/ui/rect_transform.h"
@@ -21,13 +20,14 @@ float StickReachPixels(const engine::VirtualJoystick& joystick) {
       background ? background : engine::RectTransform::Of(joystick.GetSceneObject());
   const float units = background ? background->GetSize().x * 0.5f * joystick.HandleRange
                                  : kUnitsWithoutBackground * joystick.HandleRange;
-  const float pixels_per_unit = measured ? glm::length(glm::vec2(measured->ComputeFrame().World[0])) : 1.0f;
+  const float pixels_per_unit =
+      measured ? glm::length(glm::vec2(measured->ComputeFrame().World[0])) : 1.0f;
   const float reach = units * pixels_per_unit;
   return std::isfinite(reach) && reach > 1 ? reach : kUnitsWithoutBackground;
 }
 
-EThumb CStickThumb::Push(engine::World& world, const engine::VirtualJoystick& joystick, glm::vec2 home,
-                         glm::vec2 direction, engine::InputFrame& frame) {
+EThumb CStickThumb::Push(engine::World& world, const engine::VirtualJoystick& joystick,
+                         glm::vec2 home, glm::vec2 direction, engine::InputFrame& frame) {
   if (Down && Frames >= 2 && !joystick.IsHeld()) {
     Lift(frame);
     return EThumb::NotTaken;

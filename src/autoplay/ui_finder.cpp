@@ -61,7 +61,8 @@ std::optional<glm::vec2> FindTapToPlay(engine::World& world) {
   return std::nullopt;
 }
 
-std::optional<glm::vec2> FindJoystickPressPoint(engine::World& world, const engine::VirtualJoystick& joystick,
+std::optional<glm::vec2> FindJoystickPressPoint(engine::World& world,
+                                                const engine::VirtualJoystick& joystick,
                                                 glm::vec2 preferred) {
   if (!joystick.IsActiveAndEnabled()) return std::nullopt;
   const engine::RectTransform* area = engine::RectTransform::Of(joystick.GetSceneObject());
@@ -69,16 +70,17 @@ std::optional<glm::vec2> FindJoystickPressPoint(engine::World& world, const engi
   const engine::UiRect rect = area->GetScreenRect();
   const engine::UiService* ui = world.GetService<engine::UiService>();
   // The preferred point first, then points spread over the area.
-  std::array<glm::vec2, 10> candidates{preferred,
-                                       rect.Center(),
-                                       {rect.Min.x + rect.Width() * 0.5f, rect.Min.y + rect.Height() * 0.25f},
-                                       {rect.Min.x + rect.Width() * 0.25f, rect.Min.y + rect.Height() * 0.25f},
-                                       {rect.Min.x + rect.Width() * 0.75f, rect.Min.y + rect.Height() * 0.25f},
-                                       {rect.Min.x + rect.Width() * 0.5f, rect.Min.y + rect.Height() * 0.75f},
-                                       {rect.Min.x + rect.Width() * 0.25f, rect.Min.y + rect.Height() * 0.5f},
-                                       {rect.Min.x + rect.Width() * 0.75f, rect.Min.y + rect.Height() * 0.5f},
-                                       {rect.Min.x + rect.Width() * 0.25f, rect.Min.y + rect.Height() * 0.75f},
-                                       {rect.Min.x + rect.Width() * 0.75f, rect.Min.y + rect.Height() * 0.75f}};
+  std::array<glm::vec2, 10> candidates{
+      preferred,
+      rect.Center(),
+      {rect.Min.x + rect.Width() * 0.5f, rect.Min.y + rect.Height() * 0.25f},
+      {rect.Min.x + rect.Width() * 0.25f, rect.Min.y + rect.Height() * 0.25f},
+      {rect.Min.x + rect.Width() * 0.75f, rect.Min.y + rect.Height() * 0.25f},
+      {rect.Min.x + rect.Width() * 0.5f, rect.Min.y + rect.Height() * 0.75f},
+      {rect.Min.x + rect.Width() * 0.25f, rect.Min.y + rect.Height() * 0.5f},
+      {rect.Min.x + rect.Width() * 0.75f, rect.Min.y + rect.Height() * 0.5f},
+      {rect.Min.x + rect.Width() * 0.25f, rect.Min.y + rect.Height() * 0.75f},
+      {rect.Min.x + rect.Width() * 0.75f, rect.Min.y + rect.Height() * 0.75f}};
   for (const glm::vec2& p : candidates) {
     if (!area->ContainsScreenPoint(p)) continue;
     if (ui && ui->Raycast(p)) continue;

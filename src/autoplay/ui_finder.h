@@ -3,10 +3,9 @@
 // on the main menu's tap-to-play area or the joystick's area.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string_view>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 class VirtualJoystick;
@@ -25,7 +24,8 @@ std::optional<glm::vec2> FindTapToPlay(engine::World& world);
 
 // A point inside the joystick's area, off every other widget, nearest to `preferred`, where a
 // press starts the joystick. None when the joystick is off or has no area on screen.
-std::optional<glm::vec2> FindJoystickPressPoint(engine::World& world, const engine::VirtualJoystick& joystick,
+std::optional<glm::vec2> FindJoystickPressPoint(engine::World& world,
+                                                const engine::VirtualJoystick& joystick,
                                                 glm::vec2 preferred);
 
 }  // namespace entourage

@@ -25,8 +25,9 @@ void CCameraShaker::Shake(float amp, float freq, float duration_sec) {
   DurationSec = duration_sec;
   if (!(duration_sec > 0)) {
     // 0 / 0 gains otherwise, if the shaker ticks in the frame of the call.
-    engine::Log::Warning("CCameraShaker on \"" + GetSceneObject().GetPath() + "\": Shake with duration_sec " +
-                         std::to_string(duration_sec) + " is over before it starts");
+    engine::Log::Warning("CCameraShaker on \"" + GetSceneObject().GetPath() +
+                         "\": Shake with duration_sec " + std::to_string(duration_sec) +
+                         " is over before it starts");
     Finish();
     return;
   }

@@ -5,8 +5,8 @@
 // through its presets (weak, strong, small, custom).
 #pragma once
 
-#include "foundation/c_tick_tock.h"
 #include "effects/i_camera_shaker.h"
+#include "foundation/c_tick_tock.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/render/virtual_camera.h"

@@ -28,7 +28,8 @@ void CLifeController::OnFrameTick() {
     return;
   }
   if (ScaleTimeSec > 0)
-    GetSceneObject().SetLocalScale(StartScale + (EndScale - StartScale) * std::clamp(t / ScaleTimeSec, 0.0f, 1.0f));
+    GetSceneObject().SetLocalScale(StartScale + (EndScale - StartScale) *
+                                                    std::clamp(t / ScaleTimeSec, 0.0f, 1.0f));
 }
 
 void CLifeController::EndLife() {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-
 #include <glm/vec3.hpp>
 
 #include "foundation/c_tick_tock.h"

@@ -14,7 +14,7 @@ struct CClampEntry {
   float MaxVal = 0;
   float ClampPeriodSec = 0;  // the least time the entry stays in force
   int Level = 0;
-  CTickTock Timer;           // restarted when the entry comes into force
+  CTickTock Timer;  // restarted when the entry comes into force
 };
 
 class CClamp {

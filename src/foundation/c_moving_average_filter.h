@@ -2,9 +2,8 @@
 // first. Once the window is full, each new sample pushes out the oldest.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace entourage {
 

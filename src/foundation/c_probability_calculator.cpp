@@ -32,11 +32,14 @@ void CProbabilityCalculator::Init(const std::vector<std::pair<int, float>>& prob
 
 int CProbabilityCalculator::GetRandomKey() const { return GetRandomKey(engine::Random::Global()); }
 
-int CProbabilityCalculator::GetRandomKey(engine::Random& random) const { return GetKeyAt(random.Range(0, 100)); }
+int CProbabilityCalculator::GetRandomKey(engine::Random& random) const {
+  return GetKeyAt(random.Range(0, 100));
+}
 
 int CProbabilityCalculator::GetKeyAt(float percent) const {
   for (const auto& [key, record] : ProbabilityPercentages)
-    if (record.PropSpaceStartPercent <= percent && percent <= record.PropSpaceEndPercent) return key;
+    if (record.PropSpaceStartPercent <= percent && percent <= record.PropSpaceEndPercent)
+      return key;
   return kNoKey;
 }
 

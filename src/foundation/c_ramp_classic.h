@@ -11,8 +11,8 @@ namespace entourage {
 
 class CRampClassic : public CRamp {
  public:
-  float LastSetTime = 0;          // game time of the last Set
-  float LastUpdateTimeSec = -1;   // game time of the last update; -1 until the first Set
+  float LastSetTime = 0;         // game time of the last Set
+  float LastUpdateTimeSec = -1;  // game time of the last update; -1 until the first Set
 
   void Set(float cur_val, float target_val, float rate) override;
   float Update() override;

@@ -9,7 +9,8 @@ namespace entourage {
 
 CSecondOrderSystem::CSecondOrderSystem(float wn, float damping) : WnHz(wn), Damping(damping) {
   if (!(Damping >= 0)) {
-    engine::Log::Error("CSecondOrderSystem: damping " + std::to_string(damping) + " is negative; using 0");
+    engine::Log::Error("CSecondOrderSystem: damping " + std::to_string(damping) +
+                       " is negative; using 0");
     Damping = 0;
   }
   if (Damping < 1) {
@@ -24,7 +25,8 @@ CSecondOrderSystem::CSecondOrderSystem(float wn, float damping) : WnHz(wn), Damp
 float CSecondOrderSystem::GetStepResponse(float input, float elp_time_sec) const {
   const float t = elp_time_sec;
   if (Damping < 1)
-    return input * (1 - (1 / Beta) * std::exp(-WnHz * Damping * t) * std::sin(Teta + WnHz * Beta * t));
+    return input *
+           (1 - (1 / Beta) * std::exp(-WnHz * Damping * t) * std::sin(Teta + WnHz * Beta * t));
   const float b = WnHz * Damping * t;
   if (Beta == 0) return input * (1 - std::exp(-b) * (1 + WnHz * t));  // critically damped
   // e^-b cosh(a) and e^-b sinh(a) from the exponentials of a - b and -a - b, which never

@@ -30,7 +30,8 @@ void CAIController::OnFirstFrame() {
   if (!recipe) return;
   const CCharacterSO* info = recipe->GetCharacterData();
   if (!info) {
-    ReportField("RecipeData", "recipe \"" + recipe->GetAssetName() + "\" has no CharacterInfo; no clothing, no dominant trait");
+    ReportField("RecipeData", "recipe \"" + recipe->GetAssetName() +
+                                  "\" has no CharacterInfo; no clothing, no dominant trait");
     ChangeAtSpawn();
   } else {
     SetEquippedItems(info->GetEquippedItems());

@@ -26,8 +26,8 @@ void CBaseCharacterController::Describe(engine::Fields& f) {
 }
 
 void CBaseCharacterController::ReportField(std::string_view field, std::string_view message) const {
-  engine::Log::Error(std::string(TypeName()) + " on \"" + GetSceneObject().GetPath() + "\": field \"" +
-                     std::string(field) + "\": " + std::string(message));
+  engine::Log::Error(std::string(TypeName()) + " on \"" + GetSceneObject().GetPath() +
+                     "\": field \"" + std::string(field) + "\": " + std::string(message));
 }
 
 // ---- animation -------------------------------------------------------------------------------
@@ -66,8 +66,9 @@ engine::SceneObject* CBaseCharacterController::RecipeBody(std::string_view opera
   const size_t index = static_cast<size_t>(*type);
   engine::SceneObject* body = index < RealBodies.size() ? RealBodies[index].Get() : nullptr;
   if (!body) {
-    ReportField("RealBodies", std::string(operation) + ": no body at index " + std::to_string(index) + " (" +
-                                  std::string(engine::EnumName(*type)) + "); the body stays as it is");
+    ReportField("RealBodies",
+                std::string(operation) + ": no body at index " + std::to_string(index) + " (" +
+                    std::string(engine::EnumName(*type)) + "); the body stays as it is");
     return nullptr;
   }
   return body;

@@ -14,9 +14,10 @@ void CCanvasAssigner::OnFirstFrame() {
   engine::Canvas* canvas =
       hud ? hud->GetSceneObject().GetComponentInChildren<engine::Canvas>() : nullptr;
   if (!canvas) {
-    engine::Log::Error("CCanvasAssigner on \"" + GetSceneObject().GetPath() + "\": " +
-                       (hud ? "the gameplay HUD has no active canvas" : "there is no gameplay HUD") +
-                       "; the element stays where it is");
+    engine::Log::Error(
+        "CCanvasAssigner on \"" + GetSceneObject().GetPath() +
+        "\": " + (hud ? "the gameplay HUD has no active canvas" : "there is no gameplay HUD") +
+        "; the element stays where it is");
     return;
   }
   GetSceneObject().SetParent(&canvas->GetSceneObject());

@@ -7,7 +7,9 @@
 
 namespace entourage {
 
-void CCreatedCharacterDataHolderSO::Describe(engine::Fields& f) { f("PlayerCharacters", PlayerCharacters); }
+void CCreatedCharacterDataHolderSO::Describe(engine::Fields& f) {
+  f("PlayerCharacters", PlayerCharacters);
+}
 
 std::string CCreatedCharacterDataHolderSO::Label() const {
   return GetAssetName().empty() ? std::string("CCreatedCharacterDataHolderSO")
@@ -17,8 +19,8 @@ std::string CCreatedCharacterDataHolderSO::Label() const {
 SCharacterData CCreatedCharacterDataHolderSO::GetCharacterAt(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= PlayerCharacters.size()) {
     engine::Log::Error(Label() + ": field \"PlayerCharacters\": no created character at index " +
-                       std::to_string(index) + " (the list holds " + std::to_string(PlayerCharacters.size()) +
-                       ")");
+                       std::to_string(index) + " (the list holds " +
+                       std::to_string(PlayerCharacters.size()) + ")");
     return {};
   }
   return PlayerCharacters[static_cast<size_t>(index)];
@@ -32,7 +34,8 @@ void CCreatedCharacterDataHolderSO::AddToCharactersListAt(SCharacterData data, i
     PlayerCharacters.push_back(std::move(data));
   } else {
     engine::Log::Error(Label() + ": field \"PlayerCharacters\": cannot put a character at index " +
-                       std::to_string(index) + " of a list of " + std::to_string(count) + "; list unchanged");
+                       std::to_string(index) + " of a list of " + std::to_string(count) +
+                       "; list unchanged");
   }
 }
 

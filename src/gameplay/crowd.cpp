@@ -14,7 +14,8 @@ void CCrowd::OnFirstFrame() {
   if (!animator) animator = GetSceneObject().GetComponentInChildren<engine::Animator>();
   Anim = animator;
   if (!animator) {
-    engine::Log::Error("CCrowd on \"" + GetSceneObject().GetPath() + "\": no Animator; the spectator stands still");
+    engine::Log::Error("CCrowd on \"" + GetSceneObject().GetPath() +
+                       "\": no Animator; the spectator stands still");
     return;
   }
   animator->Play(kCheeringState, 0, GetWorld().GetRandom().Value01());

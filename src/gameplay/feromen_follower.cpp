@@ -1,8 +1,7 @@
 #include "gameplay/feromen_follower.h"
 
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "app/game_manager_base.h"
 #include "app/product_specific_app.h"
@@ -46,8 +45,8 @@ void CFeromenFollower::Describe(engine::Fields& f) {
 void CFeromenFollower::ReportOnce(std::string_view field, std::string_view message) {
   if (Reported) return;
   Reported = true;
-  engine::Log::Error("CFeromenFollower on \"" + GetSceneObject().GetPath() + "\": field \"" + std::string(field) +
-                     "\": " + std::string(message));
+  engine::Log::Error("CFeromenFollower on \"" + GetSceneObject().GetPath() + "\": field \"" +
+                     std::string(field) + "\": " + std::string(message));
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -59,7 +58,8 @@ void CFeromenFollower::OnFirstFrame() {
   if (CProductSpecificApp* app = CProductSpecificApp::CProductSpecificAppInstance.Get())
     app->OnGameFinished.Add([this] { ForceIdleState(); }, this);
   ChangeLossyToPermemant = true;
-  if (!NavmesAgentController) ReportOnce("NavmesAgentController", "not set; the bystander never moves");
+  if (!NavmesAgentController)
+    ReportOnce("NavmesAgentController", "not set; the bystander never moves");
 }
 
 void CFeromenFollower::OnFrameTick() {
@@ -91,7 +91,8 @@ void CFeromenFollower::OnFrameTick() {
         break;
     }
   }
-  if (HassTriggered && GetWorld().GetTime().GetTime() - t >= kMismatchCooldownSec) HassTriggered = false;
+  if (HassTriggered && GetWorld().GetTime().GetTime() - t >= kMismatchCooldownSec)
+    HassTriggered = false;
 }
 
 void CFeromenFollower::FireMovementNotification(engine::NavAgent& agent) {
@@ -104,7 +105,8 @@ void CFeromenFollower::FireMovementNotification(engine::NavAgent& agent) {
 }
 
 void CFeromenFollower::WalkBehindTarget(engine::NavAgent& agent) {
-  if (const engine::SceneObject* target = FollowTarget.Get()) agent.SetDestination(target->GetPosition() + Offset);
+  if (const engine::SceneObject* target = FollowTarget.Get())
+    agent.SetDestination(target->GetPosition() + Offset);
 }
 
 void CFeromenFollower::ReArmWhenFarFromTarget() {
@@ -133,7 +135,8 @@ void CFeromenFollower::Effect(float feromen_strength, std::span<const EItemType>
   }
 }
 
-int CFeromenFollower::CountMatches(std::span<const EItemType> effector_items, std::span<const EItemType> own_items) {
+int CFeromenFollower::CountMatches(std::span<const EItemType> effector_items,
+                                   std::span<const EItemType> own_items) {
   int matches = 0;
   for (EItemType e : effector_items)
     for (EItemType c : own_items) matches += e == c ? 1 : 0;
@@ -159,7 +162,8 @@ void CFeromenFollower::CompareIngredients(std::span<const EItemType> effector_it
 }
 
 void CFeromenFollower::CompareStrength(float feromen_strength) {
-  if (feromen_strength >= ResistanceStrength && FollowerState == EFollowerState::Idle && CanBeAttracted) {
+  if (feromen_strength >= ResistanceStrength && FollowerState == EFollowerState::Idle &&
+      CanBeAttracted) {
     if (engine::Collider* volume = DetectionCollider.Get()) volume->SetEnabled(false);
     StartFollowing(EFollowerState::Permanent);
     OnMoveState.Raise();
@@ -174,7 +178,8 @@ void CFeromenFollower::StartFollowing(EFollowerState state) {
 }
 
 void CFeromenFollower::JoinFollowerList() {
-  CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
+  CProductSpecificLevelManager* level =
+      CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
   if (!level) return;
   // A follower already listed (a Losely one that timed out and was reached again) is not
   // counted twice.
@@ -198,7 +203,8 @@ void CFeromenFollower::SetState(EFollowerState state) {
   SubscribeToFall();
   StopParticle(FailParticle);
   PlayParticle(FollowParticle);
-  if (CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
+  if (CProductSpecificLevelManager* level =
+          CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
     if (IAttractionHaptics* haptics = level->GetHaptics()) haptics->HapticSoftImpact();
 }
 
@@ -208,8 +214,9 @@ void CFeromenFollower::SubscribeToFall() {
   const engine::SceneObject* target = FollowTarget.Get();
   IFeromenEmitter* emitter = target ? target->GetComponentInParent<IFeromenEmitter>() : nullptr;
   if (!emitter) {
-    engine::Log::Error("CFeromenFollower on \"" + GetSceneObject().GetPath() +
-                       "\": no pheromone emitter on FollowTarget or above it; this follower cannot fall away");
+    engine::Log::Error(
+        "CFeromenFollower on \"" + GetSceneObject().GetPath() +
+        "\": no pheromone emitter on FollowTarget or above it; this follower cannot fall away");
     return;
   }
   FallEmitter = dynamic_cast<engine::Component*>(emitter);
@@ -224,7 +231,8 @@ void CFeromenFollower::UnsubscribeFromFall() {
 }
 
 void CFeromenFollower::Fall() {
-  if (CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
+  if (CProductSpecificLevelManager* level =
+          CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
     level->RemoveFromTheList(&GetSceneObject());
   SetState(EFollowerState::Idle);
   StopParticle(FollowParticle);

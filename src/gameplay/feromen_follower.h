@@ -11,10 +11,9 @@
 // while the navigation agent is switched off (the finish line-up does that).
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "app/callback_list.h"
 #include "gameplay/character_vocabulary.h"
@@ -79,7 +78,8 @@ class CFeromenFollower : public engine::Component {
   void CompareIngredients(std::span<const EItemType> effector_items);
   void CompareStrength(float feromen_strength);
   // Every equal pair of an effector item and one of this bystander's items.
-  static int CountMatches(std::span<const EItemType> effector_items, std::span<const EItemType> own_items);
+  static int CountMatches(std::span<const EItemType> effector_items,
+                          std::span<const EItemType> own_items);
 
   void SetFollowTarget(engine::SceneObject* target, glm::vec3 offset);
   void SetSpeed(float speed);

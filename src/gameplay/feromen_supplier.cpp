@@ -1,8 +1,7 @@
 #include "gameplay/feromen_supplier.h"
 
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "gameplay/feromen_follower.h"
 #include "gameplay/slippery_floor.h"
@@ -25,12 +24,15 @@ void CFeromenSupplier::Describe(engine::Fields& f) {
 }
 
 std::string CFeromenSupplier::FieldContext(std::string_view field) const {
-  return "CFeromenSupplier on \"" + GetSceneObject().GetPath() + "\": field \"" + std::string(field) + "\"";
+  return "CFeromenSupplier on \"" + GetSceneObject().GetPath() + "\": field \"" +
+         std::string(field) + "\"";
 }
 
 void CFeromenSupplier::OnCreate() {
-  FeromenMask = engine::LayerMask::FromNames(GetWorld(), FeromenLayer, FieldContext("FeromenLayer"));
-  SlipperyMask = engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
+  FeromenMask =
+      engine::LayerMask::FromNames(GetWorld(), FeromenLayer, FieldContext("FeromenLayer"));
+  SlipperyMask =
+      engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
 }
 
 bool CFeromenSupplier::Invoke(std::string_view operation) {
@@ -88,7 +90,8 @@ void CFeromenSupplier::CheckWetFloor() {
     wet->Trigger();
   } else {
     engine::Log::Error("CFeromenSupplier on \"" + GetSceneObject().GetPath() + "\": wet floor \"" +
-                       floor->GetPath() + "\" is tagged \"Water\" but has no CSlipperyFloor; it stays wet");
+                       floor->GetPath() +
+                       "\" is tagged \"Water\" but has no CSlipperyFloor; it stays wet");
   }
   CanAttract = false;
 }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "app/game_manager_base.h"
 #include "app/product_specific_app.h"
@@ -41,11 +40,16 @@ void CPlayerController::Describe(engine::Fields& f) {
 }
 
 bool CPlayerController::Invoke(std::string_view operation) {
-  if (operation == "GetUp") GetUp();
-  else if (operation == "DisolveBodies") DisolveBodies();
-  else if (operation == "DeactivateJoystick") DeactivateJoystick();
-  else if (operation == "SetBodyToStarting") SetBodyToStarting();
-  else return CBaseCharacterController::Invoke(operation);
+  if (operation == "GetUp")
+    GetUp();
+  else if (operation == "DisolveBodies")
+    DisolveBodies();
+  else if (operation == "DeactivateJoystick")
+    DeactivateJoystick();
+  else if (operation == "SetBodyToStarting")
+    SetBodyToStarting();
+  else
+    return CBaseCharacterController::Invoke(operation);
   return true;
 }
 
@@ -55,9 +59,9 @@ void CPlayerController::OnCreate() {
   StartingPos = GetSceneObject().GetPosition();
   const int screen_height = std::max(engine::Screen::Get().GetHeight(), 1);
   DragDistanceToPixel = 1000.0f / (static_cast<float>(screen_height) * 4.0f);
-  WallMask = engine::LayerMask::FromNames(GetWorld(), WallLayer,
-                                          "CPlayerController on \"" + GetSceneObject().GetPath() +
-                                              "\": field \"WallLayer\"");
+  WallMask = engine::LayerMask::FromNames(
+      GetWorld(), WallLayer,
+      "CPlayerController on \"" + GetSceneObject().GetPath() + "\": field \"WallLayer\"");
 }
 
 void CPlayerController::OnFirstFrame() {
@@ -85,7 +89,8 @@ engine::VirtualJoystick* CPlayerController::FindJoystick() const {
   if (const IPlayerHud* hud = FindPlayerPartner<IPlayerHud>(GetWorld()))
     if (engine::VirtualJoystick* joystick = hud->GetPlayerJoystick()) return joystick;
   // The game-session manager holds the same widget.
-  if (const CGameManagerBase* manager = CGameManagerBase::Instance.Get()) return manager->Joystick.Get();
+  if (const CGameManagerBase* manager = CGameManagerBase::Instance.Get())
+    return manager->Joystick.Get();
   return nullptr;
 }
 
@@ -105,7 +110,9 @@ void CPlayerController::SubscribeToFall() {
   emitter->GetOnFall().Add([this] { Fall(); }, this);
 }
 
-IFeromenEmitter* CPlayerController::Emitter() const { return PartnerOf<IFeromenEmitter>(FeromenSupplier); }
+IFeromenEmitter* CPlayerController::Emitter() const {
+  return PartnerOf<IFeromenEmitter>(FeromenSupplier);
+}
 
 // ---- walk effects ----------------------------------------------------------------------------
 
@@ -119,20 +126,23 @@ void CPlayerController::BuildWalkEffects() {
   for (EItemType ingredient : recipe->Ingredients) {
     ++k;
     const size_t index = static_cast<size_t>(ingredient);
-    engine::SceneObject* effect_template = index < WalkParticles.size() ? WalkParticles[index].Get() : nullptr;
+    engine::SceneObject* effect_template =
+        index < WalkParticles.size() ? WalkParticles[index].Get() : nullptr;
     if (!effect_template) {
-      ReportField("WalkParticles", "no walk effect for " + std::string(engine::EnumName(ingredient)) +
-                                       " (index " + std::to_string(index) + ")");
+      ReportField("WalkParticles", "no walk effect for " +
+                                       std::string(engine::EnumName(ingredient)) + " (index " +
+                                       std::to_string(index) + ")");
       continue;
     }
-    engine::SceneObject* copy =
-        CCloneHelpers::Clone(effect_template, pool, true, body->GetPosition(), glm::quat(1, 0, 0, 0));
+    engine::SceneObject* copy = CCloneHelpers::Clone(effect_template, pool, true,
+                                                     body->GetPosition(), glm::quat(1, 0, 0, 0));
     if (!copy) continue;
     copy->SetParent(inner, true);
     copy->SetLocalPosition(copy->GetLocalPosition() + glm::vec3(0, kWalkEffectHeight, 0));
     // Later items trail off: the k-th effect emits at 1/k of its authored rate.
     if (auto* particles = copy->GetComponentInChildren<engine::ParticleEffect>(true))
-      particles->SetRateOverDistanceMultiplier(particles->GetRateOverDistanceMultiplier() / static_cast<float>(k));
+      particles->SetRateOverDistanceMultiplier(particles->GetRateOverDistanceMultiplier() /
+                                               static_cast<float>(k));
     WalkEffects.emplace_back(copy);
   }
 }
@@ -142,7 +152,8 @@ void CPlayerController::BuildWalkEffects() {
 void CPlayerController::RefreshCount() {
   engine::Text* text = CountText.Get();
   if (!text) return;
-  if (!LevelPartner) LevelPartner = dynamic_cast<engine::Component*>(FindPlayerPartner<IPlayerLevel>(GetWorld()));
+  if (!LevelPartner)
+    LevelPartner = dynamic_cast<engine::Component*>(FindPlayerPartner<IPlayerLevel>(GetWorld()));
   const IPlayerLevel* level = PartnerOf<IPlayerLevel>(LevelPartner);
   const int count = level ? level->GetFollowerCount() : 0;
   char digits[16];
@@ -151,7 +162,8 @@ void CPlayerController::RefreshCount() {
 }
 
 void CPlayerController::ShowJoystickGraphics(bool visible) {
-  if (engine::VirtualJoystick* joystick = PlayerJoystick.Get()) joystick->SetGraphicsVisible(visible);
+  if (engine::VirtualJoystick* joystick = PlayerJoystick.Get())
+    joystick->SetGraphicsVisible(visible);
 }
 
 void CPlayerController::ReadInput() {
@@ -208,7 +220,9 @@ void CPlayerController::RestrictedJoystick(glm::vec3 input_direction) {
 bool CPlayerController::CheckWallCollision(glm::vec3 ray_direction) {
   engine::PhysicsWorld* physics = GetWorld().GetService<engine::PhysicsWorld>();
   if (!physics) return false;
-  return physics->Raycast(GetSceneObject().GetPosition(), ray_direction, kWallCheckDistance, WallMask).has_value();
+  return physics
+      ->Raycast(GetSceneObject().GetPosition(), ray_direction, kWallCheckDistance, WallMask)
+      .has_value();
 }
 
 bool CPlayerController::CheckSideWallCollision(glm::vec3 input_direction) {
@@ -219,7 +233,8 @@ void CPlayerController::MovePlayer(glm::vec2 move_direction) {
   engine::SceneObject* body = CharacterBody.Get();
   if (!body) return;
   const float step = static_cast<float>(GetWorld().GetTime().GetDeltaTime()) * Speed;
-  body->SetPosition(body->GetPosition() + glm::vec3(move_direction.x * step, 0, move_direction.y * step));
+  body->SetPosition(body->GetPosition() +
+                    glm::vec3(move_direction.x * step, 0, move_direction.y * step));
 }
 
 void CPlayerController::TurnPlayerBody(float angle) {
@@ -254,7 +269,8 @@ void CPlayerController::SetBodyToStarting() {
 }
 
 void CPlayerController::GetUp() {
-  if (const CGameManagerBase* manager = CGameManagerBase::Instance.Get(); manager && manager->GetIsGameEnded())
+  if (const CGameManagerBase* manager = CGameManagerBase::Instance.Get();
+      manager && manager->GetIsGameEnded())
     return;
   SetAnimState(EAnimationState::Idle);
   CanMove = true;
@@ -268,7 +284,8 @@ void CPlayerController::Fall() {
 
 void CPlayerController::CheckGameState() {
   const CGameManagerBase* manager = CGameManagerBase::Instance.Get();
-  if (manager && manager->GetEndGameState() != EEndGameState::Win) SetAnimState(EAnimationState::Fail);
+  if (manager && manager->GetEndGameState() != EEndGameState::Win)
+    SetAnimState(EAnimationState::Fail);
 }
 
 void CPlayerController::PlayTutorial() {
@@ -284,7 +301,8 @@ void CPlayerController::DisolveBodies() { StartRoutine(DissolveRoutine()); }
 
 void CPlayerController::ShakeAndPulse() {
   if (CGameManagerBase* manager = CGameManagerBase::Instance.Get()) manager->ShakeCameraStrong();
-  if (IPlayerHaptics* haptics = FindPlayerPartner<IPlayerHaptics>(GetWorld())) haptics->HapticLightImpact();
+  if (IPlayerHaptics* haptics = FindPlayerPartner<IPlayerHaptics>(GetWorld()))
+    haptics->HapticLightImpact();
 }
 
 engine::Routine CPlayerController::DissolveRoutine() {
@@ -313,7 +331,8 @@ engine::Routine CPlayerController::DissolveRoutine() {
     const float dt = static_cast<float>(time.GetDeltaTime());
     i -= dt;
     s += 2 * dt;
-    if (engine::SceneObject* body = real_body.Get()) body->SetLocalScale(glm::vec3(std::clamp(s, 0.0f, 1.0f)));
+    if (engine::SceneObject* body = real_body.Get())
+      body->SetLocalScale(glm::vec3(std::clamp(s, 0.0f, 1.0f)));
     if (s > 0.2f && s < 0.3f && !HasShaked) {
       ShakeAndPulse();
       HasShaked = true;

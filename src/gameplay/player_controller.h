@@ -14,11 +14,10 @@
 // placeholder to the recipe's body at the end of character creation.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "foundation/c_ramp_generic.h"
 #include "gameplay/base_character_controller.h"
@@ -50,7 +49,7 @@ class CPlayerController : public CBaseCharacterController {
 
   // Design-time fields, in order, after the base's.
   engine::Ref<engine::SceneObject> Arrow;
-  std::vector<std::string> WallLayer;          // layer names, read once at creation
+  std::vector<std::string> WallLayer;              // layer names, read once at creation
   engine::Ref<engine::Component> FeromenSupplier;  // implements IFeromenEmitter
   engine::Ref<engine::Text> CountText;
   bool IsFreeJoystick = true;
@@ -95,7 +94,9 @@ class CPlayerController : public CBaseCharacterController {
   bool Invoke(std::string_view operation) override;
 
   // The walk-effect copies made at the first frame, in recipe order.
-  const std::vector<engine::Ref<engine::SceneObject>>& GetWalkEffects() const { return WalkEffects; }
+  const std::vector<engine::Ref<engine::SceneObject>>& GetWalkEffects() const {
+    return WalkEffects;
+  }
   engine::LayerMask GetWallMask() const { return WallMask; }
 
  protected:

@@ -30,8 +30,8 @@ void CPlayerSpawner::Describe(engine::Fields& f) {
 }
 
 void CPlayerSpawner::ReportField(std::string_view field, std::string_view message) const {
-  engine::Log::Error("CPlayerSpawner on \"" + GetSceneObject().GetPath() + "\": field \"" + std::string(field) +
-                     "\": " + std::string(message));
+  engine::Log::Error("CPlayerSpawner on \"" + GetSceneObject().GetPath() + "\": field \"" +
+                     std::string(field) + "\": " + std::string(message));
 }
 
 CPlayerController* CPlayerSpawner::GetSpawnedPlayer() const { return Spawned.Get(); }
@@ -64,21 +64,25 @@ CPlayerController* CPlayerSpawner::Spawn() {
   }
   if (!SpawnPoint) ReportField("SpawnPoint", "not set; the player is spawned at the spawner");
   const glm::vec3 at = SpawnPoint ? SpawnPoint->GetPosition() : GetSceneObject().GetPosition();
-  engine::SceneObject* copy = CCloneHelpers::Clone(data.PlayerTemplate.Get(), CObjectPoolingSystem::Instance.Get(),
-                                                   true, at, engine::QuatFromEuler({0, kSpawnYaw, 0}));
+  engine::SceneObject* copy =
+      CCloneHelpers::Clone(data.PlayerTemplate.Get(), CObjectPoolingSystem::Instance.Get(), true,
+                           at, engine::QuatFromEuler({0, kSpawnYaw, 0}));
   CPlayerController* player = copy ? copy->GetComponentInChildren<CPlayerController>() : nullptr;
   if (!player) {
-    ReportField("PlayerCharacters", "the template of entry 0 has no CPlayerController; no player is spawned");
+    ReportField("PlayerCharacters",
+                "the template of entry 0 has no CPlayerController; no player is spawned");
     return nullptr;
   }
   Spawned = player;
   player->SetCharacterData(recipe);
   player->ChangeAtSpawn();
-  if (const CCharacterSO* info = recipe->GetCharacterData()) player->SetFeromenStrength(info->GetFeromenStrength());
+  if (const CCharacterSO* info = recipe->GetCharacterData())
+    player->SetFeromenStrength(info->GetFeromenStrength());
   player->SetFreeJoystick(FreeJoystick);
   if (CDoorController* gate = CDoorController::Instance.Get()) gate->SetArrow(player->GetArrow());
   engine::SceneObject& body = player->GetSceneObject();
-  if (CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
+  if (CProductSpecificLevelManager* level =
+          CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get())
     level->SetPlayer(&body);
   if (engine::SceneObject* target = VCTarget.Get()) {
     engine::SceneObject* root = body.GetParent() ? body.GetParent() : &body;
@@ -114,7 +118,8 @@ void CPlayerSpawner::OnFrameTick() {
 }
 
 void CPlayerSpawner::FinishWithAllFollowers() {
-  CProductSpecificLevelManager* level = CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
+  CProductSpecificLevelManager* level =
+      CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
   if (!level) return;
   for (const engine::Ref<CFeromenFollower>& follower : FeromenFollowers)
     if (CFeromenFollower* f = follower.Get()) level->AddFollowerToList(&f->GetSceneObject());

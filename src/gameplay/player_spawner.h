@@ -8,9 +8,8 @@
 // ones already following) and runs the finish.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "gameplay/created_character_data_holder_so.h"
 #include "platform/engine/component.h"

@@ -43,7 +43,8 @@ void CProductSpecificGamePlayUI::SetRacePosition(int pos) {
   RacePositionNumberValue = std::to_string(pos);
   RacePositionSuffixValue = RacePositionSuffixText(pos);
   if (engine::Text* t = TextRacePositionNumberField.Get()) t->SetText(RacePositionNumberValue);
-  if (engine::Text* t = TextRacePositionNumberSuffixField.Get()) t->SetText(RacePositionSuffixValue);
+  if (engine::Text* t = TextRacePositionNumberSuffixField.Get())
+    t->SetText(RacePositionSuffixValue);
   ReplayRacePositionAnim();
 }
 

@@ -24,7 +24,9 @@ class Text;
 
 namespace entourage {
 
-class CProductSpecificGamePlayUI : public CGameplayUIBase, public IPlayerHud, public IAttractionHud {
+class CProductSpecificGamePlayUI : public CGameplayUIBase,
+                                   public IPlayerHud,
+                                   public IAttractionHud {
   ENGINE_TYPE(CProductSpecificGamePlayUI)
  public:
   static inline engine::Ref<CProductSpecificGamePlayUI> ProductSpecificGamePlayUIInstance;

@@ -27,10 +27,14 @@ void CProductSpecificLevelManager::Describe(engine::Fields& f) {
 }
 
 bool CProductSpecificLevelManager::Invoke(std::string_view operation) {
-  if (operation == "JusStack") JusStack();
-  else if (operation == "SwitchLevels") SwitchLevels();
-  else if (operation == "RestFollowers") RestFollowers();
-  else return CLevelManagerBase::Invoke(operation);
+  if (operation == "JusStack")
+    JusStack();
+  else if (operation == "SwitchLevels")
+    SwitchLevels();
+  else if (operation == "RestFollowers")
+    RestFollowers();
+  else
+    return CLevelManagerBase::Invoke(operation);
   return true;
 }
 
@@ -73,8 +77,9 @@ void CProductSpecificLevelManager::AddFollowerToList(engine::SceneObject* follow
 
 void CProductSpecificLevelManager::RemoveFromTheList(engine::SceneObject* follower) {
   if (follower) {
-    auto it = std::find_if(Followers.begin(), Followers.end(),
-                           [follower](const engine::Ref<engine::SceneObject>& f) { return f.Get() == follower; });
+    auto it = std::find_if(
+        Followers.begin(), Followers.end(),
+        [follower](const engine::Ref<engine::SceneObject>& f) { return f.Get() == follower; });
     if (it != Followers.end()) Followers.erase(it);
   }
   OnFollowerCountChanged.Raise();
@@ -98,9 +103,10 @@ void CProductSpecificLevelManager::RemoveFromTheListAt(int i) {
 }
 
 bool CProductSpecificLevelManager::IsInTheList(const engine::SceneObject* follower) const {
-  return follower && std::any_of(Followers.begin(), Followers.end(), [follower](const engine::Ref<engine::SceneObject>& f) {
-           return f.Get() == follower;
-         });
+  return follower && std::any_of(Followers.begin(), Followers.end(),
+                                 [follower](const engine::Ref<engine::SceneObject>& f) {
+                                   return f.Get() == follower;
+                                 });
 }
 
 IAttractionHaptics* CProductSpecificLevelManager::GetHaptics() {

@@ -10,9 +10,8 @@
 // application has already acted on.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "app/callback_list.h"
 #include "app/level_manager_base.h"
@@ -66,7 +65,9 @@ class CProductSpecificLevelManager : public CLevelManagerBase, public IPlayerLev
 
   // The follower list.
   const std::vector<engine::Ref<engine::SceneObject>>& GetFollowers() const { return Followers; }
-  void SetFollowerList(std::vector<engine::Ref<engine::SceneObject>> followers) { Followers = std::move(followers); }
+  void SetFollowerList(std::vector<engine::Ref<engine::SceneObject>> followers) {
+    Followers = std::move(followers);
+  }
   void RestFollowers() { Followers.clear(); }
   // Appends (even an object already listed), then raises OnFollowerCountChanged.
   void AddFollowerToList(engine::SceneObject* follower);
@@ -80,7 +81,8 @@ class CProductSpecificLevelManager : public CLevelManagerBase, public IPlayerLev
   bool IsInTheList(const engine::SceneObject* follower) const;
 
   // `owner` drops the callback once it is destroyed. Returns an id for the unsubscribe.
-  int SubscribeOnFollowerCountChanged(CCallbackList::Callback callback, engine::Object* owner = nullptr) {
+  int SubscribeOnFollowerCountChanged(CCallbackList::Callback callback,
+                                      engine::Object* owner = nullptr) {
     return OnFollowerCountChanged.Add(std::move(callback), owner);
   }
   void UnsubscribeOnFollowerCountChanged(int id) { OnFollowerCountChanged.Remove(id); }

@@ -67,14 +67,14 @@ class CRaceResultUI : public engine::Component, public IRaceResultUI {
   ENGINE_TYPE(CRaceResultUI)
  public:
   static constexpr float kRowDelayStepSec = 0.5f;  // row k starts growing after k x this
-  static constexpr float kBoardFadeRate = 4;        // alpha per second
-  static constexpr float kBoardFadeEnd = 0.75f;     // from here the alpha jumps to 1
+  static constexpr float kBoardFadeRate = 4;       // alpha per second
+  static constexpr float kBoardFadeEnd = 0.75f;    // from here the alpha jumps to 1
 
   engine::Ref<engine::SceneObject> RaceResultUI;  // the board's own object, set at creation
   engine::Ref<engine::CanvasGroup> RaceResultCanvasGoup;
-  engine::Ref<engine::RectTransform> Content;      // holds the rows
-  engine::Ref<engine::SceneObject> RaceResultItem;  // the row template
-  engine::Ref<engine::SceneObject> Position;        // the race-position readout
+  engine::Ref<engine::RectTransform> Content;                     // holds the rows
+  engine::Ref<engine::SceneObject> RaceResultItem;                // the row template
+  engine::Ref<engine::SceneObject> Position;                      // the race-position readout
   std::vector<engine::Ref<engine::SceneObject>> RaceResultItems;  // the rows shown now
   std::vector<engine::Ref<engine::SceneObject>> ToggleOffObjects;
 

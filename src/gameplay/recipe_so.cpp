@@ -40,7 +40,8 @@ std::optional<EItemType> CRecipeSO::GetBodyType() const {
 
 void CRecipeSO::SetClothes(CBaseCharacterController& player) const {
   if (!CharacterInfo) {
-    engine::Log::Error("assets/" + GetAssetName() + ".json: CRecipeSO: field \"CharacterInfo\" is not set; "
+    engine::Log::Error("assets/" + GetAssetName() +
+                       ".json: CRecipeSO: field \"CharacterInfo\" is not set; "
                        "no clothes to give");
     return;
   }

@@ -16,8 +16,8 @@ void CSolutionAssigner::Describe(engine::Fields& f) {
 }
 
 void CSolutionAssigner::ReportField(std::string_view field, std::string_view message) const {
-  engine::Log::Error("CSolutionAssigner on \"" + GetSceneObject().GetPath() + "\": field \"" + std::string(field) +
-                     "\": " + std::string(message));
+  engine::Log::Error("CSolutionAssigner on \"" + GetSceneObject().GetPath() + "\": field \"" +
+                     std::string(field) + "\": " + std::string(message));
 }
 
 void CSolutionAssigner::OnFirstFrame() {
@@ -28,7 +28,8 @@ void CSolutionAssigner::OnFirstFrame() {
   }
   CRecipeSO* recipe = characters->GetDefaultCharacterData().Recipe.Get();
   if (!recipe || recipe->Ingredients.empty()) {
-    ReportField("CharacterData", "entry 0 has no recipe with ingredients; no bystander gets the player's recipe");
+    ReportField("CharacterData",
+                "entry 0 has no recipe with ingredients; no bystander gets the player's recipe");
     return;
   }
   const size_t desk = static_cast<size_t>(recipe->Ingredients[0]);

@@ -30,8 +30,9 @@ void CUIScaler::OnCreate() {
   if (InitialHeight > 0) {
     AspectRatio = InitialWidth / InitialHeight;
   } else {
-    engine::Log::Error(where + "field \"AspectRatio\": the height is not positive, so the "
-                               "aspect ratio is unknown; a side without a share keeps its size");
+    engine::Log::Error(where +
+                       "field \"AspectRatio\": the height is not positive, so the "
+                       "aspect ratio is unknown; a side without a share keeps its size");
     AspectRatio = 0;
   }
 }

@@ -20,7 +20,7 @@ class CUIScaler : public engine::Component {
 
   engine::Ref<engine::RectTransform> ThisRect;    // found at creation
   engine::Ref<engine::RectTransform> ParentRect;  // the parent's rect, if it has one
-  float heightRatio = kNotSet;  // a negative share is "not set"
+  float heightRatio = kNotSet;                    // a negative share is "not set"
   float widthRatio = kNotSet;
   float InitialHeight = 0;
   float InitialWidth = 0;

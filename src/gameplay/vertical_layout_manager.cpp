@@ -16,10 +16,10 @@ void CVerticalLayoutManager::OnFirstFrame() {
   engine::VerticalLayoutGroup* layout = Layout.Get();
   engine::RectTransform* rect = LayoutRect.Get();
   if (!layout || !rect) {
-    engine::Log::Error("CVerticalLayoutManager on \"" + GetSceneObject().GetPath() + "\": field \"" +
-                       (layout ? "LayoutRect" : "Layout") +
-                       "\": the object has no " + (layout ? "RectTransform" : "VerticalLayoutGroup") +
-                       "; the panel is not sized");
+    engine::Log::Error(
+        "CVerticalLayoutManager on \"" + GetSceneObject().GetPath() + "\": field \"" +
+        (layout ? "LayoutRect" : "Layout") + "\": the object has no " +
+        (layout ? "RectTransform" : "VerticalLayoutGroup") + "; the panel is not sized");
     return;
   }
   const std::vector<engine::RectTransform*> rects =

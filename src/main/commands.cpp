@@ -1,8 +1,8 @@
 #include "main/commands.h"
 
 #include <chrono>
-#include <iostream>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -34,7 +34,8 @@ class InputChain {
       source = Idle.get();
     }
     if (!options.RecordFile.empty()) {
-      Recording = std::make_unique<engine::RecordingInput>(std::make_unique<Forward>(source), options.RecordFile);
+      Recording = std::make_unique<engine::RecordingInput>(std::make_unique<Forward>(source),
+                                                           options.RecordFile);
       if (!Recording->IsOpen()) return false;
       source = Recording.get();
     }
@@ -48,7 +49,8 @@ class InputChain {
   class Forward final : public engine::InputSource {
    public:
     explicit Forward(engine::InputSource* inner) : Inner(inner) {}
-    void Sample(std::uint64_t frame, const engine::InputFrame& previous, engine::InputFrame& out) override {
+    void Sample(std::uint64_t frame, const engine::InputFrame& previous,
+                engine::InputFrame& out) override {
       Inner->Sample(frame, previous, out);
     }
 
@@ -146,7 +148,8 @@ int RunWindow(const RunOptions& options) {
       front->Present();
       const int fps = world.GetTime().GetTargetFrameRate();
       if (fps > 0) {
-        auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        auto target = last + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(target);
       }
     }
@@ -169,11 +172,16 @@ int EditPrefs(const PrefsOptions& options) {
   if (!options.DataDir.empty()) folders.SetDataFolder(options.DataDir);
   engine::Prefs::Global().Load(folders.GetDataFolder());
   int status = 2;
-  if (options.Action == "list") status = PrefsList(std::cout);
-  else if (options.Action == "get") status = PrefsGet(options.Key, std::cout);
-  else if (options.Action == "set") status = PrefsSet(options.Key, options.Value, std::cout);
-  else if (options.Action == "delete") status = PrefsDelete(options.Key, std::cout);
-  else if (options.Action == "clear") status = PrefsClear(std::cout);
+  if (options.Action == "list")
+    status = PrefsList(std::cout);
+  else if (options.Action == "get")
+    status = PrefsGet(options.Key, std::cout);
+  else if (options.Action == "set")
+    status = PrefsSet(options.Key, options.Value, std::cout);
+  else if (options.Action == "delete")
+    status = PrefsDelete(options.Key, std::cout);
+  else if (options.Action == "clear")
+    status = PrefsClear(std::cout);
   engine::Prefs::Global().Close();
   return status;
 }

@@ -24,12 +24,12 @@
 #include "platform/render/camera.h"
 #include "platform/render/register.h"
 #include "platform/storage/folders.h"
+#include "platform/storage/prefs.h"
+#include "platform/storage/prefs_service.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
 #include "ui/register.h"
 #include "ui/ui_animations.h"
-#include "platform/storage/prefs.h"
-#include "platform/storage/prefs_service.h"
 
 namespace entourage {
 
@@ -62,17 +62,18 @@ namespace {
 // Presses on props are rays from the main camera through the pointer; a press that landed on
 // the HUD does not reach the props behind it.
 void InstallScreenRays(engine::World& world, engine::PhysicsWorld& physics, engine::UiService& ui) {
-  physics.SetScreenRayProvider([&world, &ui](glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
-    if (ui.WasPressOverUi()) return false;
-    engine::Camera* camera = engine::Camera::Main(world);
-    if (!camera) return false;
-    const engine::Screen& s = engine::Screen::Get();
-    engine::ViewRay ray = camera->ScreenPointToRay(screen, static_cast<float>(s.GetWidth()),
-                                                   static_cast<float>(s.GetHeight()));
-    origin = ray.Origin;
-    direction = ray.Direction;
-    return true;
-  });
+  physics.SetScreenRayProvider(
+      [&world, &ui](glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
+        if (ui.WasPressOverUi()) return false;
+        engine::Camera* camera = engine::Camera::Main(world);
+        if (!camera) return false;
+        const engine::Screen& s = engine::Screen::Get();
+        engine::ViewRay ray = camera->ScreenPointToRay(screen, static_cast<float>(s.GetWidth()),
+                                                       static_cast<float>(s.GetHeight()));
+        origin = ray.Origin;
+        direction = ray.Direction;
+        return true;
+      });
 }
 
 // The game's sound switch reaches the audio service through the flow's interface.

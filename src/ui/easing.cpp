@@ -52,32 +52,57 @@ float Easing::ElasticOutSmall(float t) {
 float Easing::ElasticOutBig(float t) {
   return t * (20.0f + t * (-100.0f + t * (200.0f + t * (-175.0f + 56.0f * t))));
 }
-float Easing::ElasticInSmall(float t) { return t * t * (-5.0f + t * (32.0f + t * (-59.0f + 33.0f * t))); }
-float Easing::ElasticInBig(float t) { return t * t * (-10.0f + t * (60.0f + t * (-105.0f + 56.0f * t))); }
+float Easing::ElasticInSmall(float t) {
+  return t * t * (-5.0f + t * (32.0f + t * (-59.0f + 33.0f * t)));
+}
+float Easing::ElasticInBig(float t) {
+  return t * t * (-10.0f + t * (60.0f + t * (-105.0f + 56.0f * t)));
+}
 
 Easing::CurveFn Easing::Get(EEasingCurve curve) {
   switch (curve) {
-    case EEasingCurve::Linear: return &Easing::Linear;
-    case EEasingCurve::InQuadratic: return &Easing::InQuadratic;
-    case EEasingCurve::InCubic: return &Easing::InCubic;
-    case EEasingCurve::InQuartic: return &Easing::InQuartic;
-    case EEasingCurve::InQuintic: return &Easing::InQuintic;
-    case EEasingCurve::OutCubic: return &Easing::OutCubic;
-    case EEasingCurve::OutQuartic: return &Easing::OutQuartic;
-    case EEasingCurve::OutQuintic: return &Easing::OutQuintic;
-    case EEasingCurve::InOutCubic: return &Easing::InOutCubic;
-    case EEasingCurve::InOutQuintic: return &Easing::InOutQuintic;
-    case EEasingCurve::OutCubicSmall: return &Easing::OutCubicSmall;
-    case EEasingCurve::OutInCubic: return &Easing::OutInCubic;
-    case EEasingCurve::OutInQuartic: return &Easing::OutInQuartic;
-    case EEasingCurve::BackInCubic: return &Easing::BackInCubic;
-    case EEasingCurve::BackInQuartic: return &Easing::BackInQuartic;
-    case EEasingCurve::BackOutCubic: return &Easing::BackOutCubic;
-    case EEasingCurve::BackOutQuartic: return &Easing::BackOutQuartic;
-    case EEasingCurve::ElasticOutSmall: return &Easing::ElasticOutSmall;
-    case EEasingCurve::ElasticOutBig: return &Easing::ElasticOutBig;
-    case EEasingCurve::ElasticInSmall: return &Easing::ElasticInSmall;
-    case EEasingCurve::ElasticInBig: return &Easing::ElasticInBig;
+    case EEasingCurve::Linear:
+      return &Easing::Linear;
+    case EEasingCurve::InQuadratic:
+      return &Easing::InQuadratic;
+    case EEasingCurve::InCubic:
+      return &Easing::InCubic;
+    case EEasingCurve::InQuartic:
+      return &Easing::InQuartic;
+    case EEasingCurve::InQuintic:
+      return &Easing::InQuintic;
+    case EEasingCurve::OutCubic:
+      return &Easing::OutCubic;
+    case EEasingCurve::OutQuartic:
+      return &Easing::OutQuartic;
+    case EEasingCurve::OutQuintic:
+      return &Easing::OutQuintic;
+    case EEasingCurve::InOutCubic:
+      return &Easing::InOutCubic;
+    case EEasingCurve::InOutQuintic:
+      return &Easing::InOutQuintic;
+    case EEasingCurve::OutCubicSmall:
+      return &Easing::OutCubicSmall;
+    case EEasingCurve::OutInCubic:
+      return &Easing::OutInCubic;
+    case EEasingCurve::OutInQuartic:
+      return &Easing::OutInQuartic;
+    case EEasingCurve::BackInCubic:
+      return &Easing::BackInCubic;
+    case EEasingCurve::BackInQuartic:
+      return &Easing::BackInQuartic;
+    case EEasingCurve::BackOutCubic:
+      return &Easing::BackOutCubic;
+    case EEasingCurve::BackOutQuartic:
+      return &Easing::BackOutQuartic;
+    case EEasingCurve::ElasticOutSmall:
+      return &Easing::ElasticOutSmall;
+    case EEasingCurve::ElasticOutBig:
+      return &Easing::ElasticOutBig;
+    case EEasingCurve::ElasticInSmall:
+      return &Easing::ElasticInSmall;
+    case EEasingCurve::ElasticInBig:
+      return &Easing::ElasticInBig;
   }
   return &Easing::Linear;
 }

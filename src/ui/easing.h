@@ -17,9 +17,10 @@ namespace entourage {
 using EasingFunction = std::function<float(float)>;
 
 // The curves by name, for data that picks one.
-ENGINE_ENUM(EEasingCurve, Linear, InQuadratic, InCubic, InQuartic, InQuintic, OutCubic, OutQuartic, OutQuintic,
-            InOutCubic, InOutQuintic, OutCubicSmall, OutInCubic, OutInQuartic, BackInCubic, BackInQuartic,
-            BackOutCubic, BackOutQuartic, ElasticOutSmall, ElasticOutBig, ElasticInSmall, ElasticInBig)
+ENGINE_ENUM(EEasingCurve, Linear, InQuadratic, InCubic, InQuartic, InQuintic, OutCubic, OutQuartic,
+            OutQuintic, InOutCubic, InOutQuintic, OutCubicSmall, OutInCubic, OutInQuartic,
+            BackInCubic, BackInQuartic, BackOutCubic, BackOutQuartic, ElasticOutSmall,
+            ElasticOutBig, ElasticInSmall, ElasticInBig)
 
 class Easing {
  public:

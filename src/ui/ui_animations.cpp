@@ -2,12 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <glm/vec3.hpp>
 #include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include <glm/vec3.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
@@ -32,7 +31,8 @@ float FrameDelta(const engine::Time& clock) { return static_cast<float>(clock.Ge
 // The value is computed from the advanced t before the test, so the last step may show a t
 // past 1; the end value follows on the next frame tick.
 template <class Write, class Finish>
-engine::Routine Animate(const engine::Time& clock, float rate, bool at_once, Write write, Finish finish) {
+engine::Routine Animate(const engine::Time& clock, float rate, bool at_once, Write write,
+                        Finish finish) {
   if (!at_once) {
     float t = 0;
     for (;;) {
@@ -162,7 +162,8 @@ void CUIAnimations::WriteCounter(double v) {
 
 // ---- channel bookkeeping -----------------------------------------------------------------
 
-bool CUIAnimations::HasWidget(bool assigned, std::string_view field, std::string_view operation) const {
+bool CUIAnimations::HasWidget(bool assigned, std::string_view field,
+                              std::string_view operation) const {
   if (assigned) return true;
   engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() + ": " + std::string(field) +
                      " is not assigned; " + std::string(operation) + " not started");
@@ -173,8 +174,9 @@ bool CUIAnimations::IsRunnableRate(float rate, std::string_view operation) const
   // A negative or infinite rate is a duration of zero or less: the animation is already over.
   // A rate of 0 is a duration without end and runs as such.
   if (rate >= 0 && rate <= std::numeric_limits<float>::max()) return true;
-  engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() + ": " + std::string(operation) +
-                     " speed " + std::to_string(rate) + " is not a usable rate; it ends at once");
+  engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() + ": " +
+                     std::string(operation) + " speed " + std::to_string(rate) +
+                     " is not a usable rate; it ends at once");
   return false;
 }
 
@@ -208,20 +210,23 @@ engine::Routine CUIAnimations::CrGroupAlphaFromToLinear(float from, float to, fl
       });
 }
 
-engine::Routine CUIAnimations::CrScaleFromTo(float from, float to, float speed, EasingFunction easing) {
+engine::Routine CUIAnimations::CrScaleFromTo(float from, float to, float speed,
+                                             EasingFunction easing) {
   return BuildScale(from, to, speed, std::move(easing), "ScaleFromTo");
 }
 
 engine::Routine CUIAnimations::BuildScale(float from, float to, float speed, EasingFunction easing,
                                           std::string_view operation) {
   if (!easing) {
-    engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() + ": " + std::string(operation) +
-                       " has no easing curve; it runs linear");
+    engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() + ": " +
+                       std::string(operation) + " has no easing curve; it runs linear");
     easing = &Easing::Linear;
   }
   return Animate(
       GetWorld().GetTime(), speed, !IsRunnableRate(speed, operation),
-      [this, from, to, easing = std::move(easing)](float t) { WriteScale(Lerp(from, to, easing(t))); },
+      [this, from, to, easing = std::move(easing)](float t) {
+        WriteScale(Lerp(from, to, easing(t)));
+      },
       [this, to] {
         WriteScale(to);
         RaiseFinished(OnScaleAnimationFinished);
@@ -268,7 +273,9 @@ engine::Routine CUIAnimations::CrAnimateCounterText(int from, int to) {
   const double b = to;
   return Animate(
       GetWorld().GetTime(), kCounterRate, false,
-      [this, a, b](float t) { WriteCounter(a + (b - a) * static_cast<double>(Easing::InOutCubic(t))); },
+      [this, a, b](float t) {
+        WriteCounter(a + (b - a) * static_cast<double>(Easing::InOutCubic(t)));
+      },
       [this, b] {
         WriteCounter(b);
         RaiseFinished(OnTextAnimationFinished);
@@ -414,11 +421,13 @@ void CUIAnimations::ColorCurrentToLinear(glm::vec4 to, float speed) {
 // ---- callback slots ----------------------------------------------------------------------
 
 namespace {
-void Replace(CUIAnimations::FinishedSlot& slot, CUIAnimations::OnUIAnimationFinishedDelegate callback) {
+void Replace(CUIAnimations::FinishedSlot& slot,
+             CUIAnimations::OnUIAnimationFinishedDelegate callback) {
   slot.clear();
   if (callback) slot.push_back(std::move(callback));
 }
-void Append(CUIAnimations::FinishedSlot& slot, CUIAnimations::OnUIAnimationFinishedDelegate callback) {
+void Append(CUIAnimations::FinishedSlot& slot,
+            CUIAnimations::OnUIAnimationFinishedDelegate callback) {
   if (callback) slot.push_back(std::move(callback));
 }
 }  // namespace
@@ -469,23 +478,32 @@ bool CUIAnimations::Invoke(std::string_view operation) {
   const ParsedCall call = ParseCall(operation);
   const std::string_view name = call.Name;
   auto bad_arguments = [&] {
-    engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() + ": cannot read the arguments of \"" +
-                       std::string(operation) + "\"");
+    engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() +
+                       ": cannot read the arguments of \"" + std::string(operation) + "\"");
     return true;
   };
   auto expect = [&](size_t count) { return call.Ok && call.Count == count; };
 
   if (name == "ScaleZeroOneElastic" || name == "FillImageZeroOne" || name == "FillImageOneZero" ||
       name.starts_with("ResetOn")) {
-    if (name == "ScaleZeroOneElastic") ScaleZeroOneElastic();
-    else if (name == "FillImageZeroOne") FillImageZeroOne();
-    else if (name == "FillImageOneZero") FillImageOneZero();
-    else if (name == "ResetOnScaleAnimationFinished") ResetOnScaleAnimationFinished();
-    else if (name == "ResetOnTextAnimationFinished") ResetOnTextAnimationFinished();
-    else if (name == "ResetOnFillAnimationFinished") ResetOnFillAnimationFinished();
-    else if (name == "ResetOnColorAnimationFinished") ResetOnColorAnimationFinished();
-    else if (name == "ResetOnGroupAlphaAnimationFinished") ResetOnGroupAlphaAnimationFinished();
-    else return false;
+    if (name == "ScaleZeroOneElastic")
+      ScaleZeroOneElastic();
+    else if (name == "FillImageZeroOne")
+      FillImageZeroOne();
+    else if (name == "FillImageOneZero")
+      FillImageOneZero();
+    else if (name == "ResetOnScaleAnimationFinished")
+      ResetOnScaleAnimationFinished();
+    else if (name == "ResetOnTextAnimationFinished")
+      ResetOnTextAnimationFinished();
+    else if (name == "ResetOnFillAnimationFinished")
+      ResetOnFillAnimationFinished();
+    else if (name == "ResetOnColorAnimationFinished")
+      ResetOnColorAnimationFinished();
+    else if (name == "ResetOnGroupAlphaAnimationFinished")
+      ResetOnGroupAlphaAnimationFinished();
+    else
+      return false;
     return expect(0) ? true : bad_arguments();
   }
 
@@ -497,18 +515,18 @@ bool CUIAnimations::Invoke(std::string_view operation) {
     FromToSpeed Op;
   };
   static constexpr ThreeArgOp kThreeArgOps[] = {
-      {"GroupAlphaFromToLinear",
-       [](CUIAnimations& a, float from, float to, float speed) { a.GroupAlphaFromToLinear(from, to, speed); }},
-      {"ScaleFromToLinear",
-       [](CUIAnimations& a, float from, float to, float speed) { a.ScaleFromToLinear(from, to, speed); }},
-      {"ScaleFromToElasticOut",
-       [](CUIAnimations& a, float from, float to, float speed) { a.ScaleFromToElasticOut(from, to, speed); }},
-      {"FillImageElastic",
-       [](CUIAnimations& a, float from, float to, float speed) { a.FillImageElastic(from, to, speed); }},
-      {"FillImageFromToLinear",
-       [](CUIAnimations& a, float from, float to, float speed) { a.FillImageFromToLinear(from, to, speed); }},
-      {"FillImageInCubicSmall",
-       [](CUIAnimations& a, float from, float to, float speed) { a.FillImageInCubicSmall(from, to, speed); }},
+      {"GroupAlphaFromToLinear", [](CUIAnimations& a, float from, float to,
+                                    float speed) { a.GroupAlphaFromToLinear(from, to, speed); }},
+      {"ScaleFromToLinear", [](CUIAnimations& a, float from, float to,
+                               float speed) { a.ScaleFromToLinear(from, to, speed); }},
+      {"ScaleFromToElasticOut", [](CUIAnimations& a, float from, float to,
+                                   float speed) { a.ScaleFromToElasticOut(from, to, speed); }},
+      {"FillImageElastic", [](CUIAnimations& a, float from, float to,
+                              float speed) { a.FillImageElastic(from, to, speed); }},
+      {"FillImageFromToLinear", [](CUIAnimations& a, float from, float to,
+                                   float speed) { a.FillImageFromToLinear(from, to, speed); }},
+      {"FillImageInCubicSmall", [](CUIAnimations& a, float from, float to,
+                                   float speed) { a.FillImageInCubicSmall(from, to, speed); }},
   };
   for (const ThreeArgOp& op : kThreeArgOps) {
     if (name != op.Name) continue;

@@ -21,11 +21,10 @@
 
 #include <array>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
@@ -91,7 +90,8 @@ class CUIAnimations : public engine::Component {
   void FillImageOneZero();  // FillImageInCubicSmall(1, 0, 3)
   // Colour channel (red, green, blue, alpha).
   void ColorFromToLinear(glm::vec4 from, glm::vec4 to, float speed);
-  void ColorCurrentToLinear(glm::vec4 to, float speed);  // from the colour the image has at the start
+  void ColorCurrentToLinear(glm::vec4 to,
+                            float speed);  // from the colour the image has at the start
 
   // The routines behind the operations, built but not started. Started by hand they run
   // outside the channel slots (a later start on the channel does not stop them), but they
@@ -143,7 +143,8 @@ class CUIAnimations : public engine::Component {
   // False, with a log line, for a rate that must end the animation at once.
   bool IsRunnableRate(float rate, std::string_view operation) const;
   void RaiseFinished(const FinishedSlot& slot);
-  engine::Routine BuildScale(float from, float to, float speed, EasingFunction easing, std::string_view operation);
+  engine::Routine BuildScale(float from, float to, float speed, EasingFunction easing,
+                             std::string_view operation);
 
   void WriteScale(float v);
   void WriteGroupAlpha(float v);

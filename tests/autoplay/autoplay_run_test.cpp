@@ -2,6 +2,8 @@
 // the bystanders, gathers them around a wet floor, opens the gate and crosses the finish.
 // The level lives in tests/autoplay/content and is laid over a copy of the game's content;
 // its special scene is the same level under another name.
+#include "autoplay/autoplay_run.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "autoplay/autoplay_report.h"
-#include "autoplay/autoplay_run.h"
 #include "gameplay/register_attraction.h"
 #include "gameplay/register_characters.h"
 #include "gameplay/register_gates_creation.h"
@@ -27,7 +28,8 @@ namespace fs = std::filesystem;
 fs::path FixtureDir() { return fs::path(__FILE__).parent_path() / "content"; }
 
 fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("entourage-autoplay-" + std::to_string(::getpid()) + "-" + name);
+  const fs::path dir =
+      fs::temp_directory_path() / ("entourage-autoplay-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -40,7 +42,9 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 // The game's assets, prefabs and layers with the bot's scenes on top. `gate_limit` is the
 // followers the level's gate asks for (the level has four bystanders to give).
@@ -111,7 +115,8 @@ TEST_F(AutoplayRun, WinsASmallLevelWithEveryBystanderItsRecipeAttracts) {
   EXPECT_EQ(level.Scene, "BotLevel");
   // Money, Book and Weight reach all four bystanders; the other recipes reach three.
   EXPECT_EQ(level.Followers, 4) << run.Trace;
-  EXPECT_NE(run.Trace.find("recipe RecipeMoneyBookWeight attracts 4"), std::string::npos) << run.Trace;
+  EXPECT_NE(run.Trace.find("recipe RecipeMoneyBookWeight attracts 4"), std::string::npos)
+      << run.Trace;
   // The path from the second bystander to the third runs over the wet floor; the bot goes round.
   EXPECT_EQ(run.Trace.find("slipped"), std::string::npos) << run.Trace;
   EXPECT_GT(level.Seconds, 0);

@@ -1,10 +1,10 @@
 // The bot's ground map: paths keep out of blocked cells and their corners, unreachable goals
 // are reported, and a goal buried in a wall is approached from the nearest free cell.
+#include "autoplay/nav_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "autoplay/nav_grid.h"
 
 namespace entourage {
 namespace {
@@ -72,7 +72,8 @@ TEST(NavGrid, GoalInsideAWallIsReachedFromItsNearestFreeCell) {
 TEST(NavGrid, NearestGoalIsTheNearestByPathNotByLine) {
   CNavGrid map = WallWithGap();
   // Just over the wall (a long walk round through the gap) and farther along this side.
-  const std::vector<SGroundRect> goals = {SGroundRect::Around({4, 13}, 0.5f), SGroundRect::Around({4, 1}, 0.5f),
+  const std::vector<SGroundRect> goals = {SGroundRect::Around({4, 13}, 0.5f),
+                                          SGroundRect::Around({4, 1}, 0.5f),
                                           SGroundRect::Around({2, 7}, 0.5f)};
   std::vector<glm::vec2> path;
   size_t reached = 99;
@@ -89,7 +90,8 @@ TEST(NavGrid, CostlyCellsAreWalkedRoundWhenThereIsRoom) {
   map.AddCost({{4, 8}, {16, 12}}, 50);
   std::vector<glm::vec2> path;
   ASSERT_TRUE(map.FindPath({10, 2}, SGroundRect::Around({10, 18}, 0.5f), path));
-  for (const glm::vec2& p : path) EXPECT_FALSE(p.x > 4 && p.x < 16 && p.y > 8 && p.y < 12) << p.x << ", " << p.y;
+  for (const glm::vec2& p : path)
+    EXPECT_FALSE(p.x > 4 && p.x < 16 && p.y > 8 && p.y < 12) << p.x << ", " << p.y;
 }
 
 }  // namespace

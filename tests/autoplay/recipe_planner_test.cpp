@@ -1,13 +1,14 @@
 // Choosing the character: the attraction rule the planner predicts, and the tap orders it
 // finds under the fusing station's rules (first satisfied recipe wins, membership not count)
 // and the props' (a tap hides the rest of the prop's group).
+#include "autoplay/recipe_planner.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "autoplay/recipe_planner.h"
 #include "gameplay/character_so.h"
 #include "gameplay/recipe_so.h"
 
@@ -36,7 +37,9 @@ class RecipeBook {
   std::vector<std::unique_ptr<CRecipeSO>> Recipes;
 };
 
-SBystanderView Wanting(std::vector<EItemType> wants) { return {std::move(wants), false, false, 0, EGender::Male}; }
+SBystanderView Wanting(std::vector<EItemType> wants) {
+  return {std::move(wants), false, false, 0, EGender::Male};
+}
 
 TEST(Attraction, PredictsTheFollowerRule) {
   struct Case {
@@ -52,15 +55,32 @@ TEST(Attraction, PredictsTheFollowerRule) {
       {"one pair of one item", {Money, Book, Weight}, 0.6f, Wanting({Book}), any, true},
       {"no pair", {Money, Guitar, Weight}, 0.6f, Wanting({Book}), any, false},
       {"more pairs than items", {Book, Book, Weight}, 0.6f, Wanting({Book}), any, false},
-      {"fewer pairs than items follow too", {Money, Guitar, Guitar}, 0.6f, Wanting({Money, Book, Weight}), any, true},
-      {"neutral follows a recipe of different items", {Money, Guitar, Weight}, 0.6f,
-       {{Book}, true, false, 0, EGender::Male}, any, true},
-      {"neutral counts a repeated item in both lists", {Weight, Weight, Book}, 0.6f,
-       {{Book}, true, false, 0, EGender::Male}, any, false},
+      {"fewer pairs than items follow too",
+       {Money, Guitar, Guitar},
+       0.6f,
+       Wanting({Money, Book, Weight}),
+       any,
+       true},
+      {"neutral follows a recipe of different items",
+       {Money, Guitar, Weight},
+       0.6f,
+       {{Book}, true, false, 0, EGender::Male},
+       any,
+       true},
+      {"neutral counts a repeated item in both lists",
+       {Weight, Weight, Book},
+       0.6f,
+       {{Book}, true, false, 0, EGender::Male},
+       any,
+       false},
       {"threshold reached", {Money}, 0.6f, {{}, false, true, 0.6f, EGender::Male}, any, true},
       {"threshold missed", {Money}, 0.5f, {{}, false, true, 0.6f, EGender::Male}, any, false},
       {"same gender when it counts", {Book}, 0.6f, Wanting({Book}), {false, EGender::Male}, false},
-      {"other gender when it counts", {Book}, 0.6f, {{Book}, false, false, 0, EGender::Female}, {false, EGender::Male},
+      {"other gender when it counts",
+       {Book},
+       0.6f,
+       {{Book}, false, false, 0, EGender::Female},
+       {false, EGender::Male},
        true},
   };
   for (const Case& c : cases)
@@ -84,7 +104,8 @@ TEST(RecipePlanner, PicksTheTapsWhoseRecipeAttractsTheMostBystanders) {
   for (int tap : plan->Taps) items.push_back(props[static_cast<size_t>(tap)].Item);
   EXPECT_EQ(FusedRecipe(items, book.Order), mbw);
   // Without the weight lifter the first recipe in the station's order does as well and wins.
-  const auto readers_only = PlanTaps(props, {}, 3, book.Order, std::vector(bystanders.begin(), bystanders.end() - 1), {});
+  const auto readers_only =
+      PlanTaps(props, {}, 3, book.Order, std::vector(bystanders.begin(), bystanders.end() - 1), {});
   ASSERT_TRUE(readers_only);
   EXPECT_EQ(readers_only->Recipe, mgb);
 }

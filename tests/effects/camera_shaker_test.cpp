@@ -1,5 +1,7 @@
 // CCameraShaker on a virtual camera: the shake's gains reaching the noise stage, their fall,
 // restarts, zero durations and the shake the rig gives the main camera.
+#include "effects/camera_shaker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "effects/camera_shaker.h"
 #include "foundation/c_time.h"
 #include "platform/engine/transform_math.h"
 #include "platform/render/camera.h"
@@ -65,8 +66,10 @@ TEST_F(CameraShakerTest, PresetGainsFallLinearlyToZeroAndThenTheNoiseGoesOff) {
   };
   const double dt = 1.0 / 64;
   Rate(64);
-  for (const Preset& p : std::vector<Preset>{
-           {"weak", 3, 10, 0.5f}, {"strong", 10, 15, 0.5f}, {"small", 0.5f, 20, 0.05f}, {"custom", 2, 4, 1.25f}}) {
+  for (const Preset& p : std::vector<Preset>{{"weak", 3, 10, 0.5f},
+                                             {"strong", 10, 15, 0.5f},
+                                             {"small", 0.5f, 20, 0.05f},
+                                             {"custom", 2, 4, 1.25f}}) {
     SCOPED_TRACE(p.Name);
     Shaker->Shake(p.Amp, p.Freq, p.Duration);
     EXPECT_TRUE(Shaker->IsShaking());

@@ -1,10 +1,11 @@
 // The effect managers: the fail emoji in front of the camera, its 30 s life, the statics.
+#include "effects/effect_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "effects/effect_manager.h"
 #include "effects/camera_shaker.h"
 #include "effects/effect_manager_base.h"
 #include "effects/fever_shaker.h"

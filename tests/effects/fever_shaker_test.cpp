@@ -1,11 +1,12 @@
 // CFeverShaker on a fever-meter slider: still when empty, jumps within ranges and at a rate
 // that grow with the value, back at rest as soon as the meter empties.
+#include "effects/fever_shaker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "effects/fever_shaker.h"
 #include "foundation/c_time.h"
 #include "platform/ui/slider.h"
 #include "support/test_world.h"

@@ -1,10 +1,11 @@
 // CLifeController: the end of a spawned object's life (through the pool's discard queue, or
 // outright), the notifier, the scale ramp, and the controller that removes itself.
+#include "effects/life_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "effects/life_controller.h"
 #include "foundation/c_time.h"
 #include "foundation/object_pooling_system.h"
 #include "platform/engine/log.h"
@@ -46,7 +47,8 @@ TEST_F(LifeControllerTest, EndsItsObjectWhenItsLifeIsOverThroughThePoolWhenAsked
     SCOPED_TRACE(c.Name);
     Notified.clear();
     engine::Ref<engine::SceneObject> pool_object = c.PoolInScene ? w.Make("Pool") : nullptr;
-    CObjectPoolingSystem* pool = pool_object ? pool_object->AddComponent<CObjectPoolingSystem>() : nullptr;
+    CObjectPoolingSystem* pool =
+        pool_object ? pool_object->AddComponent<CObjectPoolingSystem>() : nullptr;
     CLifeController* life = Spawn("Emoji", 1);
     life->UseObjectPoolingSystem = c.UsePool;
     engine::Ref<engine::SceneObject> emoji = &life->GetSceneObject();
@@ -95,17 +97,19 @@ TEST_F(LifeControllerTest, AStayingObjectScalesTakesTheEndScaleAndLosesItsContro
   popup->SetLocalScale({7, 7, 7});
 
   // Frames at 0, 0.125, 0.25 and 0.375 s.
-  const std::vector<glm::vec3> expected{{0.25f, 0.5f, 1}, {0.5f, 2 / 3.0f, 1}, {0.75f, 5 / 6.0f, 1}, {1, 1, 1}};
+  const std::vector<glm::vec3> expected{
+      {0.25f, 0.5f, 1}, {0.5f, 2 / 3.0f, 1}, {0.75f, 5 / 6.0f, 1}, {1, 1, 1}};
   for (size_t frame = 0; frame < expected.size(); ++frame) {
     w.Step();
     for (int axis = 0; axis < 3; ++axis)
-      EXPECT_NEAR(popup->GetLocalScale()[axis], expected[frame][axis], 1e-5f) << "frame " << frame << " axis " << axis;
+      EXPECT_NEAR(popup->GetLocalScale()[axis], expected[frame][axis], 1e-5f)
+          << "frame " << frame << " axis " << axis;
   }
   EXPECT_TRUE(Notified.empty());
   ASSERT_NE(popup->GetComponent<CLifeController>(), nullptr);
 
   popup->SetLocalScale({3, 3, 3});  // someone else's scale at the end is replaced
-  w.Step();  // 0.5 s
+  w.Step();                         // 0.5 s
   ASSERT_EQ(Notified.size(), 1u);
   EXPECT_EQ(popup->GetComponent<CLifeController>(), nullptr) << "removed itself";
   EXPECT_EQ(popup->GetLocalScale(), glm::vec3(1, 1, 1));

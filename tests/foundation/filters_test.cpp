@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/vec3.hpp>
 #include <limits>
 #include <map>
 #include <numbers>
 #include <utility>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "foundation/c_clamp.h"
 #include "foundation/c_edge_detector.h"
@@ -37,7 +36,8 @@ TEST(MovingAverageFilter, AveragesTheLastSamplesOfTheWindow) {
 
   filter.SetLength(3);  // a new window starts empty
   EXPECT_TRUE(filter.Samples.empty());
-  for (glm::vec3 s : {glm::vec3(3, 6, -3), glm::vec3(0, 3, 0), glm::vec3(6, 0, 3), glm::vec3(9, 9, 9)})
+  for (glm::vec3 s :
+       {glm::vec3(3, 6, -3), glm::vec3(0, 3, 0), glm::vec3(6, 0, 3), glm::vec3(9, 9, 9)})
     filter.AddSample(s);
   EXPECT_EQ(filter.Samples.size(), 3u);
   EXPECT_EQ(filter.Samples.front(), glm::vec3(0, 3, 0));  // oldest first
@@ -104,9 +104,9 @@ TEST(PIDController, IntegralLagsOneErrorAndDerivativeStartsOnTheSecondComputatio
   };
   // dt = 0.5: output = ki x (sum of earlier errors) + kp x err + kd x (err - previous) / 0.5
   const std::vector<Step> steps = {
-      {4, 8},                        // the first: proportional only
-      {2, 0.5f * 4 + 4 - 0.25f * 4},  // 5
-      {2, 0.5f * 6 + 4 + 0},          // 7
+      {4, 8},                          // the first: proportional only
+      {2, 0.5f * 4 + 4 - 0.25f * 4},   // 5
+      {2, 0.5f * 6 + 4 + 0},           // 7
       {-1, 0.5f * 8 - 2 - 0.25f * 6},  // 0.5
   };
   for (const Step& s : steps) EXPECT_FLOAT_EQ(pid.Compute(s.Err, 0.5f), s.Output) << s.Err;
@@ -151,7 +151,8 @@ TEST(ProbabilityCalculator, KeysOwnSlicesInInsertionOrderAndABoundaryGoesToTheEa
     float Draw;
     int Key;
   };
-  for (const Case& c : std::vector<Case>{{0, 1}, {29.9f, 1}, {30, 1}, {30.01f, 2}, {100, 2}, {100.5f, -1}})
+  for (const Case& c :
+       std::vector<Case>{{0, 1}, {29.9f, 1}, {30, 1}, {30.01f, 2}, {100, 2}, {100.5f, -1}})
     EXPECT_EQ(calc.GetKeyAt(c.Draw), c.Key) << c.Draw;
 
   // Insertion order, not key order, lays out the slices.

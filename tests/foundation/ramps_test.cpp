@@ -37,12 +37,12 @@ TEST_F(Ramps, GenericRampMovesAtItsRateAndStopsOnTheTargetFromEitherSide) {
     std::vector<float> Updates;
   };
   const std::vector<Case> cases = {
-      {0, 2, 4, 1, {1, 2, 2, 2}},                    // rises 1 per quarter second, stops on 2
-      {0, 2.5f, 4, 1, {1, 2, 2.5f, 2.5f}},           // the step that would pass the target stops on it
-      {5, -1, 8, 1, {3, 1, -1, -1}},                  // falls the same way
-      {2, 3, 300, 1, {3}},                            // 3, not 77: a big rate cannot overshoot
-      {0, 10, 2, 4, {2, 4, 6}},                       // not updated for a second: one step of a second
-      {0, 10, 2, 0, {0, 0}},                          // no time since the last update: no change
+      {0, 2, 4, 1, {1, 2, 2, 2}},           // rises 1 per quarter second, stops on 2
+      {0, 2.5f, 4, 1, {1, 2, 2.5f, 2.5f}},  // the step that would pass the target stops on it
+      {5, -1, 8, 1, {3, 1, -1, -1}},        // falls the same way
+      {2, 3, 300, 1, {3}},                  // 3, not 77: a big rate cannot overshoot
+      {0, 10, 2, 4, {2, 4, 6}},             // not updated for a second: one step of a second
+      {0, 10, 2, 0, {0, 0}},                // no time since the last update: no change
   };
   for (const Case& c : cases) {
     CRampGeneric ramp;

@@ -9,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "app/game_manager_base.h"
 #include "effects/i_camera_shaker.h"
@@ -137,8 +136,9 @@ class AttractionTest : public ::testing::Test {
 
   // A bystander at `position` with its own items (none and `neutral` for a neutral one),
   // sent after the player at `offset` as the spawner would.
-  CFeromenFollower* MakeBystander(const std::string& name, glm::vec3 position, std::vector<EItemType> items,
-                                  bool neutral = false, glm::vec3 offset = {0, 0, -5}) {
+  CFeromenFollower* MakeBystander(const std::string& name, glm::vec3 position,
+                                  std::vector<EItemType> items, bool neutral = false,
+                                  glm::vec3 offset = {0, 0, -5}) {
     engine::SceneObject* object = W.Make(name);
     object->SetPosition(position);
     object->SetLayer(engine::NameToLayer(W.World, "Bystander"));
@@ -148,7 +148,8 @@ class AttractionTest : public ::testing::Test {
     auto* follower = object->AddComponent<CFeromenFollower>();
     auto* changer = object->AddComponent<CNeutorChanger>();
     auto* character = object->AddComponent<CAIController>();
-    engine::SceneObject* model = W.World.Clone(*W.World.GetContent().GetPrefab("CharacterModel"), object);
+    engine::SceneObject* model =
+        W.World.Clone(*W.World.GetContent().GetPrefab("CharacterModel"), object);
     model->SetActive(true);
     character->PlaceHolderBody = model->Find("PlaceHolder");
     character->AnimController = model->Find("PlaceHolder")->GetComponent<engine::Animator>();
@@ -181,15 +182,25 @@ class AttractionTest : public ::testing::Test {
 
   // Steps until the frame about to run is a wet-floor check (a multiple of five).
   void StepToWetFloorCheck() {
-    while ((W.World.GetTime().GetFrameCount() + 1) % CFeromenSupplier::kWetFloorCheckPeriodFrames != 0) W.Step();
+    while ((W.World.GetTime().GetFrameCount() + 1) % CFeromenSupplier::kWetFloorCheckPeriodFrames !=
+           0)
+      W.Step();
     W.Step();
   }
 
-  void StepSeconds(double seconds) { W.Step(static_cast<int>(seconds / W.World.GetTime().SimulatedStep() + 0.5)); }
+  void StepSeconds(double seconds) {
+    W.Step(static_cast<int>(seconds / W.World.GetTime().SimulatedStep() + 0.5));
+  }
   double Now() { return W.World.GetTime().GetTime(); }
-  bool IsListed(const CFeromenFollower* follower) const { return Level->IsInTheList(&follower->GetSceneObject()); }
-  static bool VolumeOn(const CFeromenFollower* follower) { return follower->DetectionCollider->IsEnabled(); }
-  static glm::vec3 At(const CFeromenFollower* follower) { return follower->GetSceneObject().GetPosition(); }
+  bool IsListed(const CFeromenFollower* follower) const {
+    return Level->IsInTheList(&follower->GetSceneObject());
+  }
+  static bool VolumeOn(const CFeromenFollower* follower) {
+    return follower->DetectionCollider->IsEnabled();
+  }
+  static glm::vec3 At(const CFeromenFollower* follower) {
+    return follower->GetSceneObject().GetPosition();
+  }
 
   TestWorld W;
   engine::PhysicsWorld* Physics = nullptr;

@@ -25,8 +25,8 @@ TEST(RecipeTest, MatchesByMembershipOfEqualLengthListsInAnyOrder) {
     std::vector<I> Given;
     bool Accepted;
   } cases[] = {
-      {{M, M, B}, true},  {{B, M, B}, true},  {{M, B, B}, true},      {{B, M, M}, true},
-      {{B, B, B}, true},  {{M, G, B}, false}, {{W8, M, M}, false},    {{M, B}, false},
+      {{M, M, B}, true},     {{B, M, B}, true},  {{M, B, B}, true},   {{B, M, M}, true},
+      {{B, B, B}, true},     {{M, G, B}, false}, {{W8, M, M}, false}, {{M, B}, false},
       {{M, M, B, B}, false}, {{}, false},
   };
   for (const Case& c : cases) {
@@ -59,7 +59,8 @@ TEST(CharacterLookTest, ClothingListAppendsAndRemovesTheFirstOccurrenceOnly) {
   look.AddToEquippedItemsList(EClothingPieces::FeetFit);
   look.AddToEquippedItemsList(EClothingPieces::HeadRich);
   look.RemoveFromEquippedItemList(EClothingPieces::HeadRich);
-  EXPECT_EQ(look.GetEquippedItems(), (std::vector<EClothingPieces>{EClothingPieces::FeetFit, EClothingPieces::HeadRich}));
+  EXPECT_EQ(look.GetEquippedItems(),
+            (std::vector<EClothingPieces>{EClothingPieces::FeetFit, EClothingPieces::HeadRich}));
   look.RemoveFromEquippedItemList(EClothingPieces::BodyNerd);  // not there: nothing happens
   EXPECT_EQ(look.GetEquippedItems().size(), 2u);
 }
@@ -157,16 +158,18 @@ TEST_F(CharacterContentTest, CreatedCharacterListKeepsOneIdentityAndItsChangesAc
 // triples), every drop finds a recipe, and a drop of one item kind gets that kind's body.
 TEST_F(CharacterContentTest, EveryThreeItemDropFindsARecipeInTheSearchOrder) {
   const std::vector<std::string> order = {
-      "RecipeMoneyMoneyMoney",  "RecipeGuitarGuitarGuitar", "RecipeBookBookBook",    "RecipeWeightWeightWeight",
-      "RecipeMoneyMoneyGuitar", "RecipeMoneyMoneyBook",     "RecipeMoneyMoneyWeight", "RecipeGuitarGuitarBook",
-      "RecipeGuitarGuitarWeight", "RecipeBookBookWeight",   "RecipeMoneyGuitarBook", "RecipeMoneyGuitarWeight",
-      "RecipeMoneyBookWeight",  "RecipeGuitarBookWeight"};
+      "RecipeMoneyMoneyMoney",    "RecipeGuitarGuitarGuitar", "RecipeBookBookBook",
+      "RecipeWeightWeightWeight", "RecipeMoneyMoneyGuitar",   "RecipeMoneyMoneyBook",
+      "RecipeMoneyMoneyWeight",   "RecipeGuitarGuitarBook",   "RecipeGuitarGuitarWeight",
+      "RecipeBookBookWeight",     "RecipeMoneyGuitarBook",    "RecipeMoneyGuitarWeight",
+      "RecipeMoneyBookWeight",    "RecipeGuitarBookWeight"};
   std::vector<CRecipeSO*> recipes;
   for (const auto& name : order) {
     recipes.push_back(Asset<CRecipeSO>(name));
     ASSERT_TRUE(recipes.back()) << name;
     ASSERT_TRUE(recipes.back()->GetCharacterData()) << name;
-    EXPECT_EQ(recipes.back()->GetCharacterData()->GetDominantType(), recipes.back()->Ingredients[0]) << name;
+    EXPECT_EQ(recipes.back()->GetCharacterData()->GetDominantType(), recipes.back()->Ingredients[0])
+        << name;
   }
   for (int a = 0; a < kItemTypeCount; ++a)
     for (int b = 0; b < kItemTypeCount; ++b)
@@ -190,8 +193,9 @@ TEST_F(CharacterContentTest, EveryCharacterFileLoadsWithoutAnError) {
   std::vector<std::string> problems;
   for (const engine::LoadError& e : W.World.GetContent().CheckAll()) {
     // The character prefabs and assets; scenes that show characters need the level's types too.
-    const bool mine = e.File.rfind("scenes/", 0) != 0 &&
-                      (e.File.find("Character") != std::string::npos || e.File.find("Recipe") != std::string::npos);
+    const bool mine =
+        e.File.rfind("scenes/", 0) != 0 && (e.File.find("Character") != std::string::npos ||
+                                            e.File.find("Recipe") != std::string::npos);
     if (mine) problems.push_back(e.Format());
   }
   EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);

@@ -41,11 +41,13 @@ class CharacterBodyTest : public ::testing::Test {
     character->PlaceHolderBody = Model->Find("PlaceHolder");
     character->AnimController = Model->Find("PlaceHolder")->GetComponent<engine::Animator>();
     for (const char* body : kBodies) character->RealBodies.emplace_back(Model->Find(body));
-    CBaseCharacterController::PieceList* regions[] = {&character->HeadPieces, &character->BodyPieces,
-                                                       &character->HandPieces, &character->FeetPieces};
+    CBaseCharacterController::PieceList* regions[] = {
+        &character->HeadPieces, &character->BodyPieces, &character->HandPieces,
+        &character->FeetPieces};
     for (int r = 0; r < 4; ++r)
       for (const char* style : kStyles)
-        regions[r]->emplace_back(Model->Find(std::string("Clothes/") + kRegions[r] + "/" + kRegions[r] + style));
+        regions[r]->emplace_back(
+            Model->Find(std::string("Clothes/") + kRegions[r] + "/" + kRegions[r] + style));
     return character;
   }
 
@@ -102,7 +104,9 @@ TEST_F(CharacterBodyTest, ATransitionSwitchShowsTheBodyBesideThePlaceholder) {
   EXPECT_EQ(BodiesShown(), (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(Character->AnimController->GetInteger("Dominant"), 1);
   // Still dissolved: the transition fades it in.
-  EXPECT_FLOAT_EQ(Body(1)->GetComponentInChildren<engine::Renderer>()->GetFloat(engine::Renderer::kDissolve), 1);
+  EXPECT_FLOAT_EQ(
+      Body(1)->GetComponentInChildren<engine::Renderer>()->GetFloat(engine::Renderer::kDissolve),
+      1);
 }
 
 TEST_F(CharacterBodyTest, ARecipeWithoutABodyIsLoggedAndChangesNothing) {
@@ -115,7 +119,11 @@ TEST_F(CharacterBodyTest, ARecipeWithoutABodyIsLoggedAndChangesNothing) {
   } cases[] = {
       {"no recipe", {}, false, 4, "field \"RecipeData\": ChangeAtSpawn: no recipe"},
       {"no ingredients", {}, true, 4, "has no first ingredient"},
-      {"no body for the item", {I::Weight}, true, 3, "field \"RealBodies\": ChangeAtSpawn: no body at index 3 (Weight)"},
+      {"no body for the item",
+       {I::Weight},
+       true,
+       3,
+       "field \"RealBodies\": ChangeAtSpawn: no body at index 3 (Weight)"},
       {"no item at all", {static_cast<I>(12)}, true, 4, "has no first ingredient"},
   };
   for (const Case& c : cases) {
@@ -180,7 +188,8 @@ TEST_F(CharacterBodyTest, TheCharacterControllerHasExactlyOneStateBoolSetAfterEa
   const char* const names[] = {"Idle", "Walk", "Run", "Win", "Fail"};
   for (int s = 0; s < 5; ++s) {
     Character->SetAnimState(static_cast<EAnimationState>(s));
-    for (int b = 0; b < 5; ++b) EXPECT_EQ(animator->GetBool(names[b]), b == s) << names[s] << " " << names[b];
+    for (int b = 0; b < 5; ++b)
+      EXPECT_EQ(animator->GetBool(names[b]), b == s) << names[s] << " " << names[b];
     EXPECT_EQ(animator->GetInteger("Dominant"), 3);
     EXPECT_EQ(animator->GetInteger("Gender"), 1);
   }
@@ -202,18 +211,21 @@ TEST_F(CharacterBodyTest, ClothingSwitchesOnTheEquippedPiecesOnlyAndNeverSwitche
   for (const char* region : kRegions)
     for (const char* style : kStyles) {
       const std::string piece = std::string(region) + style;
-      if (Model->Find("Clothes/" + std::string(region) + "/" + piece)->IsActiveSelf()) on.push_back(piece);
+      if (Model->Find("Clothes/" + std::string(region) + "/" + piece)->IsActiveSelf())
+        on.push_back(piece);
     }
   EXPECT_EQ(on, (std::vector<std::string>{"HeadNerd", "BodyRich", "FeetFit"}));
   EXPECT_FALSE(stray->IsActiveSelf());
 }
 
 TEST_F(CharacterBodyTest, RecipeClothesGiveTheLooksListAndShowTheBody) {
-  auto* recipe = dynamic_cast<CRecipeSO*>(W.World.GetContent().GetAsset("RecipeGuitarGuitarWeight"));
+  auto* recipe =
+      dynamic_cast<CRecipeSO*>(W.World.GetContent().GetAsset("RecipeGuitarGuitarWeight"));
   ASSERT_TRUE(recipe);
   Character->RecipeData = recipe;
   recipe->SetClothes(*Character);
-  EXPECT_EQ(Character->Equipped, (std::vector<P>{P::HeadSinger, P::BodySinger, P::HandSinger, P::FeetSinger}));
+  EXPECT_EQ(Character->Equipped,
+            (std::vector<P>{P::HeadSinger, P::BodySinger, P::HandSinger, P::FeetSinger}));
   EXPECT_EQ(BodiesShown(), (std::vector<bool>{false, true, false, false}));
 }
 

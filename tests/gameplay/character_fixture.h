@@ -7,11 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "app/callback_list.h"
 #include "effects/i_camera_shaker.h"
@@ -177,7 +176,8 @@ class PlayerWorldTest : public ::testing::Test {
 
   // A static box on `layer` (a wall on "Default", a wet floor on "Water").
   engine::SceneObject* MakeBox(const std::string& name, glm::vec3 centre, glm::vec3 size,
-                               const std::string& layer = "Default", const std::string& tag = "Untagged") {
+                               const std::string& layer = "Default",
+                               const std::string& tag = "Untagged") {
     engine::SceneObject* box = W.Make(name);
     box->SetPosition(centre);
     box->SetLayer(engine::NameToLayer(W.World, layer));
@@ -203,8 +203,8 @@ class PlayerWorldTest : public ::testing::Test {
   CTestEmitter* Emitter = nullptr;
 
  private:
-  engine::RectTransform* MakeRect(engine::SceneObject* parent, const std::string& name, glm::vec2 min,
-                                  glm::vec2 size, glm::vec2 pivot) {
+  engine::RectTransform* MakeRect(engine::SceneObject* parent, const std::string& name,
+                                  glm::vec2 min, glm::vec2 size, glm::vec2 pivot) {
     engine::SceneObject* object = W.Make(name, parent);
     auto* rect = object->AddComponent<engine::RectTransform>();
     rect->SetAnchors({0, 0}, {0, 0});
@@ -220,8 +220,9 @@ class PlayerWorldTest : public ::testing::Test {
     Hud = canvas->AddComponent<CTestHud>();
     engine::RectTransform* area = MakeRect(canvas, "Joystick", {0, 0}, {1000, 1000}, {0, 0});
     Stick = area->GetSceneObject().AddComponent<engine::VirtualJoystick>();
-    engine::RectTransform* background = MakeRect(&area->GetSceneObject(), "Background", {0, 0},
-                                                 {2 * kStickRadius, 2 * kStickRadius}, {0.5f, 0.5f});
+    engine::RectTransform* background =
+        MakeRect(&area->GetSceneObject(), "Background", {0, 0},
+                 {2 * kStickRadius, 2 * kStickRadius}, {0.5f, 0.5f});
     background->GetSceneObject().AddComponent<engine::Image>();
     engine::RectTransform* handle =
         MakeRect(&background->GetSceneObject(), "Handle", {0, 0}, {80, 80}, {0.5f, 0.5f});

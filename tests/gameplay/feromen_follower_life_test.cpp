@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
-
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "attraction_fixture.h"
 
@@ -31,13 +30,16 @@ class FollowerLifeTest : public AttractionTest {
       W.Step();
     }
   }
-  float DistanceToPlayer(const CFeromenFollower* follower) const { return glm::distance(At(follower), Root->GetPosition()); }
+  float DistanceToPlayer(const CFeromenFollower* follower) const {
+    return glm::distance(At(follower), Root->GetPosition());
+  }
 };
 
 TEST_F(FollowerLifeTest, FollowerWalksBehindFallsAwayOnAWetFloorAndIsReachableOnlyOnceFarEnough) {
   ASSERT_TRUE(SpawnPlayer(Recipe("RecipeMoneyGuitarBook")));
   // Close behind, so that it is still within Radius + 1 of the player when it falls away.
-  CFeromenFollower* follower = MakeBystander("Bystander", {0, 0, 3}, {Money, Guitar, Book}, false, {0, 0, -2});
+  CFeromenFollower* follower =
+      MakeBystander("Bystander", {0, 0, 3}, {Money, Guitar, Book}, false, {0, 0, -2});
   const glm::vec3 home{0, 0, 3};
 
   W.Step();
@@ -48,7 +50,8 @@ TEST_F(FollowerLifeTest, FollowerWalksBehindFallsAwayOnAWetFloorAndIsReachableOn
 
   WalkPlayerTo({0, 0, 20});
   StepSeconds(3);
-  EXPECT_LE(glm::distance(At(follower), glm::vec3(0, 0, 18)), 3.5f) << "it walks behind the player at its offset";
+  EXPECT_LE(glm::distance(At(follower), glm::vec3(0, 0, 18)), 3.5f)
+      << "it walks behind the player at its offset";
 
   engine::SceneObject* floor = MakeWetFloor({0, 0, 20});
   int falls = 0;
@@ -89,7 +92,8 @@ TEST_F(FollowerLifeTest, FivePermanentFollowersAllLeaveOnOneWetFloor) {
   ASSERT_TRUE(SpawnPlayer(Recipe("RecipeMoneyGuitarBook")));
   std::vector<CFeromenFollower*> followers;
   for (int i = 0; i < 5; ++i)
-    followers.push_back(MakeBystander("Bystander", {-2.0f + static_cast<float>(i), 0, 2}, {Money, Guitar, Book}));
+    followers.push_back(
+        MakeBystander("Bystander", {-2.0f + static_cast<float>(i), 0, 2}, {Money, Guitar, Book}));
   W.Step();
   ASSERT_EQ(Level->GetFollowerCount(), 5);
 
@@ -98,7 +102,8 @@ TEST_F(FollowerLifeTest, FivePermanentFollowersAllLeaveOnOneWetFloor) {
   StepToWetFloorCheck();
   EXPECT_EQ(Level->GetFollowerCount(), 0);
   EXPECT_EQ(CountNotifications, 5) << "each one that leaves notifies the count, all in one frame";
-  for (const CFeromenFollower* follower : followers) EXPECT_EQ(follower->GetState(), EFollowerState::Idle);
+  for (const CFeromenFollower* follower : followers)
+    EXPECT_EQ(follower->GetState(), EFollowerState::Idle);
   EXPECT_FALSE(Player->CanMove);
   W.Step();
   EXPECT_TRUE(Player->AnimController->GetBool("Fail")) << "the player falls";

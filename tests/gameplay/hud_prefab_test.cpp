@@ -1,6 +1,7 @@
 // The product's HUD as the content authors it (content/prefabs/Hud.json), instanced as the
-// application root of a small level scene: it loads without errors, wires every widget the HUD needs, its
-// buttons reach the application's operations when pressed, and a popup flies to its counter.
+// application root of a small level scene: it loads without errors, wires every widget the HUD
+// needs, its buttons reach the application's operations when pressed, and a popup flies to its
+// counter.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,11 +12,11 @@
 
 #include "gameplay/product_gameplay_ui.h"
 #include "gameplay/register_product_ui.h"
-#include "ui/hud_fixture.h"
 #include "platform/render/register.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "ui/hud_fixture.h"
 #include "ui/object_visibility_controller.h"
 
 namespace entourage {
@@ -44,7 +45,8 @@ bool Wired(const R& ref) {
 std::string LevelContent() {
   namespace fs = std::filesystem;
   // One folder per test process: CTest runs the cases of this program side by side.
-  const fs::path dir = fs::temp_directory_path() / ("entourage-hud-prefab-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("entourage-hud-prefab-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "prefabs");
   fs::create_directories(dir / "scenes");
@@ -97,7 +99,9 @@ class HudPrefabTest : public ::testing::Test {
 
   TestWorld W;
   std::vector<std::string> Errors;
-  CProductSpecificGamePlayUI* Product() const { return dynamic_cast<CProductSpecificGamePlayUI*>(Hud); }
+  CProductSpecificGamePlayUI* Product() const {
+    return dynamic_cast<CProductSpecificGamePlayUI*>(Hud);
+  }
 
   CGameplayUIBase* Hud = nullptr;
   COperationRecorder* Recorder = nullptr;
@@ -150,7 +154,8 @@ TEST_F(HudPrefabTest, ThePrefabLoadsCleanAndWiresEveryWidgetTheHudNeeds) {
       {"FeverModeSlider's fill", Hud->FeverModeSlider->GetFillRect() != nullptr},
       {"Joystick", Product() && Wired(Product()->Joystick)},
       {"Tutorial", Product() && Wired(Product()->Tutorial) && !Product()->Tutorial->IsActiveSelf()},
-      {"TutorialPlay", Product() && Wired(Product()->TutorialPlay) && !Product()->TutorialPlay->IsActiveSelf()},
+      {"TutorialPlay",
+       Product() && Wired(Product()->TutorialPlay) && !Product()->TutorialPlay->IsActiveSelf()},
   };
   for (const auto& [field, set] : wired) EXPECT_TRUE(set) << field;
   EXPECT_FALSE(Hud->GamePlayPanelRunModeAddOnsVisibility->ObjectList.empty());

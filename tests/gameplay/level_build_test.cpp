@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "attraction_fixture.h"
 #include "gameplay/character_creator.h"
@@ -40,7 +39,8 @@ class LevelBuildTest : public AttractionTest {
   std::vector<CFeromenFollower*> GatherFollowers(int count) {
     std::vector<CFeromenFollower*> followers;
     for (int i = 0; i < count; ++i)
-      followers.push_back(MakeBystander("Follower" + std::to_string(i), Root->GetPosition() + glm::vec3(i - 1, 0, 2),
+      followers.push_back(MakeBystander("Follower" + std::to_string(i),
+                                        Root->GetPosition() + glm::vec3(i - 1, 0, 2),
                                         {Money, Guitar, Book}));
     W.Step();
     EXPECT_EQ(Level->GetFollowerCount(), count);
@@ -123,7 +123,8 @@ TEST_F(LevelBuildTest, SpawnerCreatesTheDefaultCharacterAndSendsTheAreasBystande
   spawner->PlayerCharacters = Characters.get();
   std::vector<CFeromenFollower*> bystanders;
   for (int i = 0; i < 4; ++i) {
-    bystanders.push_back(MakeBystander("Bystander" + std::to_string(i), {10.0f * i, 0, 40}, {Weight}));
+    bystanders.push_back(
+        MakeBystander("Bystander" + std::to_string(i), {10.0f * i, 0, 40}, {Weight}));
     bystanders.back()->GetSceneObject().SetParent(play);
   }
   bystanders[3]->GetSceneObject().SetActive(false);
@@ -142,8 +143,10 @@ TEST_F(LevelBuildTest, SpawnerCreatesTheDefaultCharacterAndSendsTheAreasBystande
   EXPECT_EQ(camera_target->GetParent(), &root);
   EXPECT_EQ(camera_target->GetLocalPosition(), glm::vec3(0, 3, 0));
   auto* emitter = root.GetComponent<CFeromenSupplier>();
-  EXPECT_FLOAT_EQ(emitter->GetFeromenStrength(), Recipe("RecipeGuitarGuitarBook")->CharacterInfo->FeromenStrength);
-  EXPECT_EQ(emitter->GetComperationItems().data(), Recipe("RecipeGuitarGuitarBook")->Ingredients.data());
+  EXPECT_FLOAT_EQ(emitter->GetFeromenStrength(),
+                  Recipe("RecipeGuitarGuitarBook")->CharacterInfo->FeromenStrength);
+  EXPECT_EQ(emitter->GetComperationItems().data(),
+            Recipe("RecipeGuitarGuitarBook")->Ingredients.data());
 
   ASSERT_EQ(spawner->FeromenFollowers.size(), 3u) << "only the area's active bystanders";
   std::vector<float> lateral;
@@ -178,8 +181,9 @@ TEST_F(LevelBuildTest, SpaceListsEveryBystanderOfTheAreaAndFinishes) {
   for (int i = 0; i < 10; ++i) {
     // Two stand next to the spawn point and match; the others wait far away.
     const bool near = i < 2;
-    MakeBystander("Bystander" + std::to_string(i), {static_cast<float>(i), 0, near ? 2.0f : 40.0f},
-                  near ? std::vector<EItemType>{Money, Guitar, Book} : std::vector<EItemType>{Weight})
+    MakeBystander(
+        "Bystander" + std::to_string(i), {static_cast<float>(i), 0, near ? 2.0f : 40.0f},
+        near ? std::vector<EItemType>{Money, Guitar, Book} : std::vector<EItemType>{Weight})
         ->GetSceneObject()
         .SetParent(play);
   }
@@ -226,7 +230,8 @@ TEST_F(LevelBuildTest, SolutionAssignerDressesItsBystandersInThePlayersRecipe) {
   std::vector<CFeromenFollower*> bystanders;
   for (int i = 0; i < 2; ++i) {
     bystanders.push_back(MakeBystander("Bystander" + std::to_string(i), {5.0f * i, 0, 30}, {}));
-    assigner->Followers.emplace_back(bystanders.back()->GetSceneObject().GetComponent<CAIController>());
+    assigner->Followers.emplace_back(
+        bystanders.back()->GetSceneObject().GetComponent<CAIController>());
   }
   W.Step();
 
@@ -235,7 +240,8 @@ TEST_F(LevelBuildTest, SolutionAssignerDressesItsBystandersInThePlayersRecipe) {
   for (CFeromenFollower* bystander : bystanders) {
     const auto* character = bystander->GetSceneObject().GetComponent<CAIController>();
     EXPECT_EQ(character->GetCRecipe(), recipe);
-    EXPECT_TRUE(character->RealBodies[static_cast<size_t>(Guitar)]->IsActiveSelf()) << "the guitar body is shown";
+    EXPECT_TRUE(character->RealBodies[static_cast<size_t>(Guitar)]->IsActiveSelf())
+        << "the guitar body is shown";
     EXPECT_FALSE(character->PlaceHolderBody->IsActiveSelf());
     EXPECT_EQ(bystander->GetComperationItems().data(), recipe->Ingredients.data());
   }
@@ -290,7 +296,8 @@ TEST_F(LevelBuildTest, FinishLinesUpThreeFollowersAndGlidesOverThemToTheWin) {
   const std::vector<CFeromenFollower*> followers = GatherFollowers(3);
   CrossFinish();
   const auto z_of = [&](int i) { return At(followers[i]).z; };
-  EXPECT_EQ(At(followers[0]), glm::vec3(0, 0, 100)) << "the oldest stands at the stack start at once";
+  EXPECT_EQ(At(followers[0]), glm::vec3(0, 0, 100))
+      << "the oldest stands at the stack start at once";
   EXPECT_NE(z_of(1), 105);
   StepSeconds(0.25);
   EXPECT_EQ(At(followers[1]), glm::vec3(0, 0, 105));
@@ -306,15 +313,18 @@ TEST_F(LevelBuildTest, FinishLinesUpThreeFollowersAndGlidesOverThemToTheWin) {
   const double glide = RunSlide();
   EXPECT_NEAR(glide, 1 / 0.3, 0.05);
   ASSERT_FALSE(SlideHeights.empty());
-  EXPECT_TRUE(std::all_of(SlideHeights.begin(), SlideHeights.end(), [](float y) { return y == 10; }))
-      << "the glide runs 10 units above the row";
-  EXPECT_EQ(Root->GetPosition(), glm::vec3(0, 0, 115)) << "it lands one slot past the last follower";
+  EXPECT_TRUE(std::all_of(SlideHeights.begin(), SlideHeights.end(), [](float y) {
+    return y == 10;
+  })) << "the glide runs 10 units above the row";
+  EXPECT_EQ(Root->GetPosition(), glm::vec3(0, 0, 115))
+      << "it lands one slot past the last follower";
   EXPECT_EQ(Outcome(), EEndGameState::Win);
   EXPECT_FALSE(Player->IsEnabled());
   EXPECT_FALSE(Emitter->IsEnabled());
   EXPECT_EQ(Level->GetFollowerCount(), 3) << "the list is not emptied by the finish";
   for (const CFeromenFollower* follower : followers)
-    EXPECT_TRUE(follower->GetSceneObject().GetComponent<CAIController>()->AnimController->GetBool("Win"));
+    EXPECT_TRUE(
+        follower->GetSceneObject().GetComponent<CAIController>()->AnimController->GetBool("Win"));
 }
 
 TEST_F(LevelBuildTest, BystanderReachedDuringTheLineUpJoinsTheRow) {
@@ -367,7 +377,8 @@ TEST_F(LevelBuildTest, GlideFromAStackStartTenUnitsDownLandsOnce) {
   CrossFinish();
   const double glide = RunSlide();
   EXPECT_NEAR(glide, 1 / 0.3, 0.05);
-  EXPECT_TRUE(std::all_of(SlideHeights.begin(), SlideHeights.end(), [](float y) { return y == 0; }));
+  EXPECT_TRUE(
+      std::all_of(SlideHeights.begin(), SlideHeights.end(), [](float y) { return y == 0; }));
   EXPECT_EQ(Root->GetPosition(), glm::vec3(0, -10, 5));
   EXPECT_EQ(Outcome(), EEndGameState::Win);
 }

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "app/game_manager_base.h"
 #include "app/product_specific_app.h"
@@ -73,7 +72,10 @@ TEST_F(PlayerTest, FreeModeWalksAlongTheHeldJoystickAndFacesTheWayItGoes) {
     glm::vec2 Stick;
     float Yaw;  // of the inner body, 0..360
   } cases[] = {
-      {"up", {0, 1}, 270}, {"right", {1, 0}, 0}, {"down", {0, -1}, 90}, {"half left", {-0.5f, 0}, 180},
+      {"up", {0, 1}, 270},
+      {"right", {1, 0}, 0},
+      {"down", {0, -1}, 90},
+      {"half left", {-0.5f, 0}, 180},
       {"down left", {-0.6f, -0.8f}, 126.8699f},
   };
   constexpr int kFrames = 30;
@@ -151,7 +153,9 @@ class RestrictedTest : public PlayerTest {
       W.Step();
     }
   }
-  float Forward(int frames) { return kRestrictedForward * Player->Speed * Dt() * static_cast<float>(frames); }
+  float Forward(int frames) {
+    return kRestrictedForward * Player->Speed * Dt() * static_cast<float>(frames);
+  }
   static constexpr float kRestrictedForward = CPlayerController::kRestrictedForward;
 };
 
@@ -268,7 +272,9 @@ TEST_F(FallTest, AWetFloorLaysTheCharacterDownUntilTheEndOfTheFallClip) {
   ASSERT_TRUE(Player->CanMove);
   const double lay = W.World.GetTime().GetTime() - fell_at;
   const engine::AnimatorCompiledLayer& layer = Anim()->Controller->GetCompiled().Layers[0];
-  const float fall_clip = layer.States[static_cast<size_t>(Anim()->Controller->GetCompiled().FindState(0, "Fail"))].Length;
+  const float fall_clip =
+      layer.States[static_cast<size_t>(Anim()->Controller->GetCompiled().FindState(0, "Fail"))]
+          .Length;
   EXPECT_NEAR(lay, fall_clip, 2 * Dt());
   EXPECT_EQ(Emitter->ReAtractCount, 1);
   EXPECT_TRUE(Emitter->CanAttract);
@@ -352,14 +358,16 @@ TEST_F(PlayerTest, TheSpawnedPlayerEndsWithItsFirstIngredientAsDominant) {
 TEST_F(PlayerTest, WalkEffectsFollowTheRecipeWithFallingRates) {
   CRecipeSO recipe;
   recipe.Ingredients = {I::Money, I::Book, I::Money};
-  recipe.CharacterInfo = dynamic_cast<CCharacterSO*>(W.World.GetContent().GetAsset("CharacterInfoRich"));
+  recipe.CharacterInfo =
+      dynamic_cast<CCharacterSO*>(W.World.GetContent().GetAsset("CharacterInfoRich"));
   Spawn("");
   Player->SetCharacterData(&recipe);
   Player->ChangeAtSpawn();
   W.Step();
   const auto& effects = Player->GetWalkEffects();
   ASSERT_EQ(effects.size(), 3u);
-  const char* const names[] = {"cloned CharacterWalkRich", "cloned CharacterWalkNerd", "cloned CharacterWalkRich"};
+  const char* const names[] = {"cloned CharacterWalkRich", "cloned CharacterWalkNerd",
+                               "cloned CharacterWalkRich"};
   for (size_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     engine::SceneObject* effect = effects[k].Get();
@@ -396,7 +404,8 @@ TEST_F(PlayerTest, AGameThatEndsWithoutAWinPlaysFail) {
   MakeFlow();
   Spawn("RecipeMoneyMoneyBook");
   W.Step();
-  for (auto [end, fails] : {std::pair{EEndGameState::Win, false}, std::pair{EEndGameState::Fail, true}}) {
+  for (auto [end, fails] :
+       {std::pair{EEndGameState::Win, false}, std::pair{EEndGameState::Fail, true}}) {
     Player->SetAnimState(EAnimationState::Idle);
     Game->SetEndGameState(end);
     App->OnGameFinished.Raise();
@@ -455,7 +464,8 @@ TEST_F(PlayerTest, TheDissolveFadesThePlaceholderOutAndGrowsTheRecipeBodyIn) {
   ExpectNear(nerd->GetLocalScale(), {1, 1, 1});
   for (auto* r : reals) {
     EXPECT_GT(r->GetFloat(engine::Renderer::kDissolve), 0);
-    EXPECT_LE(r->GetFloat(engine::Renderer::kDissolve), Dt() + 1e-4f);  // the last step it was given
+    EXPECT_LE(r->GetFloat(engine::Renderer::kDissolve),
+              Dt() + 1e-4f);  // the last step it was given
   }
   EXPECT_EQ(Shaker->Shakes, 2);
   EXPECT_EQ(haptics->Pulses, 2);

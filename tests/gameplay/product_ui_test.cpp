@@ -7,16 +7,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <glm/vec2.hpp>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 #include "foundation/object_pooling_system.h"
-#include "gameplay/canvas_assigner.h"
 #include "gameplay/attraction_partners.h"
+#include "gameplay/canvas_assigner.h"
 #include "gameplay/player_partners.h"
 #include "gameplay/product_gameplay_ui.h"
 #include "gameplay/progress_bar.h"
@@ -35,8 +34,8 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/linear_layout_group.h"
-#include "platform/ui/register.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/register.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_service.h"
 #include "platform/ui/virtual_joystick.h"
@@ -249,8 +248,8 @@ class RaceResultTest : public ProductUiTest {
     item->GoldMedal = Widget<engine::Image>(row, "Gold");
     item->SilverMedal = Widget<engine::Image>(row, "Silver");
     item->BronzeMedal = Widget<engine::Image>(row, "Bronze");
-    for (const auto* image : {&item->PlayerImage, &item->GoldMedal, &item->SilverMedal,
-                              &item->BronzeMedal})
+    for (const auto* image :
+         {&item->PlayerImage, &item->GoldMedal, &item->SilverMedal, &item->BronzeMedal})
       (*image)->SetEnabled(false);
     return row;
   }
@@ -322,8 +321,8 @@ TEST_F(RaceResultTest, RowsListTheResultsInTheOrderGivenWithMedalsForTheFirstThr
                                              {1, "Bob", "de", 90, true},
                                              {5, "Cid", "es", 20, false},
                                              {2, "Dee", "it", 80, false}};
-  const Expected expected[] = {{"3", 0, 0, 1, 0}, {"1", 1, 0, 0, 1}, {"5", 0, 0, 0, 0},
-                               {"2", 0, 1, 0, 0}};
+  const Expected expected[] = {
+      {"3", 0, 0, 1, 0}, {"1", 1, 0, 0, 1}, {"5", 0, 0, 0, 0}, {"2", 0, 1, 0, 0}};
   Board->ShowRaceResultUI(results);
 
   ASSERT_EQ(Board->RaceResultItems.size(), results.size());
@@ -583,7 +582,8 @@ TEST_F(ProgressBarTest, IconsSitAlongTheBarFromItsLeftEdgeToItsRightEdge) {
   const float positions[] = {0, 0.25f, 1};
   Bar->SetRacerPositions(positions);
   W.Step();
-  const glm::vec2 bar_centre = engine::RectTransform::Of(Bar->GetSceneObject())->GetScreenPosition();
+  const glm::vec2 bar_centre =
+      engine::RectTransform::Of(Bar->GetSceneObject())->GetScreenPosition();
   const float left = bar_centre.x - 400;
   for (size_t i = 0; i < 3; ++i) {
     const glm::vec2 at = Bar->RacerIcons[i]->ThisRect->GetScreenPosition();
@@ -634,7 +634,8 @@ TEST_F(ProductUiTest, ScalerSizesThePanelFromItsParentOnceThenSwitchesOff) {
     SCOPED_TRACE(c.Name);
     LogCapture log;
     engine::RectTransform* parent = Rect(Canvas, "Parent", {400, 600});
-    engine::SceneObject* panel = &Rect(&parent->GetSceneObject(), "Panel", c.Created)->GetSceneObject();
+    engine::SceneObject* panel =
+        &Rect(&parent->GetSceneObject(), "Panel", c.Created)->GetSceneObject();
     panel->SetActive(false);
     auto* scaler = panel->AddComponent<CUIScaler>();
     scaler->widthRatio = c.WidthRatio;

@@ -13,14 +13,13 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
 
 #include "app/app_base.h"
 #include "app/game_manager_base.h"
@@ -104,7 +103,7 @@ class CLevelWatch {
   std::vector<SToll> Tolls;
   std::vector<SFall> Falls;
   float FurthestZ = -INFINITY;  // of the character
-  int FollowersAtFinish = -1;  // -1: the finish was not crossed
+  int FollowersAtFinish = -1;   // -1: the finish was not crossed
 
  private:
   void FindPieces(engine::World& world);
@@ -564,7 +563,8 @@ void CWetFloorRunner::Push(glm::vec2 direction) {
   const engine::VirtualJoystick* joystick = game ? game->Joystick.Get() : nullptr;
   if (!joystick) return Release();
   const engine::Screen& screen = engine::Screen::Get();
-  const glm::vec2 size(static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()));
+  const glm::vec2 size(static_cast<float>(screen.GetWidth()),
+                       static_cast<float>(screen.GetHeight()));
   Thumb.Push(World, *joystick, size * glm::vec2(0.5f, 0.3f), direction, Frame);
 }
 

@@ -17,7 +17,8 @@ namespace entourage {
 namespace {
 
 TEST(FirstLevelHints, TheCreationHintGivesWayToThePlayHint) {
-  const auto data = std::filesystem::temp_directory_path() / ("entourage-hints-" + std::to_string(::getpid()));
+  const auto data =
+      std::filesystem::temp_directory_path() / ("entourage-hints-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   {
     engine::World world(ENTOURAGE_CONTENT_DIR);
@@ -27,7 +28,9 @@ TEST(FirstLevelHints, TheCreationHintGivesWayToThePlayHint) {
     ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
 
     auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
-    auto shown = [](const engine::Ref<engine::SceneObject>& hint) { return hint && hint->IsActiveSelf(); };
+    auto shown = [](const engine::Ref<engine::SceneObject>& hint) {
+      return hint && hint->IsActiveSelf();
+    };
     int frame = 0;
     for (; frame < 3000 && !(hud() && shown(hud()->Tutorial)); ++frame) world.Step();
     ASSERT_TRUE(hud() && shown(hud()->Tutorial)) << "no creation hint on the first level";

@@ -26,8 +26,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_service.h"
 #include "platform/window/window_front_end.h"
-#include "ui/gameplay_ui_base.h"
 #include "support/offscreen_window.h"
+#include "ui/gameplay_ui_base.h"
 
 namespace entourage {
 namespace {
@@ -35,7 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TempDir(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / (std::string("entourage-hud-") + std::to_string(::getpid()) + "-" + name);
+  const fs::path dir = fs::temp_directory_path() /
+                       (std::string("entourage-hud-") + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "autoplay/ui_finder.h"
@@ -57,13 +57,17 @@ class CMonkey final : public engine::InputSource {
       FramesLeft = Uniform(1, 3);
     } else if (roll < 45) {  // a button, when it shows
       static const std::vector<std::string_view> kOperations = {
-          "StartPlay", "OnNextLevelClicked", "OnNextLevelWithWithMultipliedCoinClicked", "OnRestartClicked",
-          "PassLevel", "SetSpecialSceneLoadRequest", "Increment", "Decrement", "OnInventoryCloseClicked"};
+          "StartPlay",        "OnNextLevelClicked", "OnNextLevelWithWithMultipliedCoinClicked",
+          "OnRestartClicked", "PassLevel",          "SetSpecialSceneLoadRequest",
+          "Increment",        "Decrement",          "OnInventoryCloseClicked"};
       Shown.clear();
       for (std::string_view operation : kOperations)
-        if (const std::optional<glm::vec2> button = FindButton(World, operation)) Shown.push_back(*button);
+        if (const std::optional<glm::vec2> button = FindButton(World, operation))
+          Shown.push_back(*button);
       Frame.PointerDown = !Shown.empty();
-      if (!Shown.empty()) Frame.PointerPosition = Shown[static_cast<size_t>(Uniform(0, static_cast<int>(Shown.size()) - 1))];
+      if (!Shown.empty())
+        Frame.PointerPosition =
+            Shown[static_cast<size_t>(Uniform(0, static_cast<int>(Shown.size()) - 1))];
       FramesLeft = 2;
     } else if (roll < 85) {  // a drag, the way the joystick is used
       Frame.PointerDown = true;
@@ -71,10 +75,15 @@ class CMonkey final : public engine::InputSource {
       Drift = {Real(-6, 6), Real(-6, 6)};
       FramesLeft = Uniform(10, 240);
     } else if (roll < 88) {  // a shortcut
-      static const std::vector<std::vector<Key>> kChords = {
-          {Key::Space},          {Key::LeftShift, Key::S}, {Key::LeftShift, Key::R},
-          {Key::LeftShift, Key::B}, {Key::LeftShift, Key::Backspace}, {Key::R, Key::T},
-          {Key::LeftShift, Key::C}, {Key::Y},               {Key::A, Key::R}};
+      static const std::vector<std::vector<Key>> kChords = {{Key::Space},
+                                                            {Key::LeftShift, Key::S},
+                                                            {Key::LeftShift, Key::R},
+                                                            {Key::LeftShift, Key::B},
+                                                            {Key::LeftShift, Key::Backspace},
+                                                            {Key::R, Key::T},
+                                                            {Key::LeftShift, Key::C},
+                                                            {Key::Y},
+                                                            {Key::A, Key::R}};
       Frame.PointerDown = false;
       for (Key key : kChords[static_cast<size_t>(Uniform(0, static_cast<int>(kChords.size()) - 1))])
         Frame.Held.set(static_cast<size_t>(key));

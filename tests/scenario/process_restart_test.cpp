@@ -32,14 +32,16 @@ class ProcessRestartTest : public ::testing::Test {
 
   // `entourage <command> --data-dir <the test's folder> <arguments>`.
   SRun Entourage(const std::string& command_name, const std::string& arguments) const {
-    const std::string command = std::string(ENTOURAGE_BINARY_DIR) + "/src/entourage " + command_name +
-                                " --data-dir '" + Data.string() + "' " + arguments + " 2>/dev/null";
+    const std::string command = std::string(ENTOURAGE_BINARY_DIR) + "/src/entourage " +
+                                command_name + " --data-dir '" + Data.string() + "' " + arguments +
+                                " 2>/dev/null";
     SRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer;
     size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      run.Out.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;

@@ -21,7 +21,8 @@ namespace entourage {
 namespace {
 
 std::string TempDataDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string("entourage-scenario-") + std::to_string(::getpid()) + "-" + name);
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string("entourage-scenario-") + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
@@ -60,13 +61,15 @@ TEST(HeadlessRun, ReplayingARecordingReproducesTheRun) {
 }
 
 // A pixel of the frame, compared with a tolerance (the rasteriser rounds).
-testing::AssertionResult NearColour(const engine::Texture& frame, float fx, float fy, glm::vec3 expected) {
+testing::AssertionResult NearColour(const engine::Texture& frame, float fx, float fy,
+                                    glm::vec3 expected) {
   const int x = static_cast<int>(fx * (frame.GetWidth() - 1));
   const int y = static_cast<int>(fy * (frame.GetHeight() - 1));
   glm::vec4 c = frame.GetPixel(x, y);
   glm::vec3 d = glm::abs(glm::vec3(c) - expected);
   if (d.x < 0.12f && d.y < 0.12f && d.z < 0.12f) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << c.r << ", " << c.g << ", " << c.b;
+  return testing::AssertionFailure()
+         << "pixel (" << x << ", " << y << ") is " << c.r << ", " << c.g << ", " << c.b;
 }
 
 TEST(Screenshot, EngineDemoShowsItsObjectsWhereTheCameraPutsThem) {
@@ -118,13 +121,20 @@ TEST(Screenshot, ServicesSceneShowsCharactersParticlesAndACanvas) {
   // White title letters and orange sparkles, counted over their regions.
   auto count = [&](float x0, float x1, float y0, float y1, auto match) {
     int n = 0;
-    for (int y = static_cast<int>(y0 * frame->GetHeight()); y < static_cast<int>(y1 * frame->GetHeight()); ++y)
-      for (int x = static_cast<int>(x0 * frame->GetWidth()); x < static_cast<int>(x1 * frame->GetWidth()); ++x)
+    for (int y = static_cast<int>(y0 * frame->GetHeight());
+         y < static_cast<int>(y1 * frame->GetHeight()); ++y)
+      for (int x = static_cast<int>(x0 * frame->GetWidth());
+           x < static_cast<int>(x1 * frame->GetWidth()); ++x)
         n += match(frame->GetPixel(x, y)) ? 1 : 0;
     return n;
   };
-  EXPECT_GT(count(0.2f, 0.8f, 0.88f, 0.96f, [](glm::vec4 c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }), 200);
-  EXPECT_GT(count(0.3f, 0.7f, 0.6f, 0.8f, [](glm::vec4 c) { return c.r > 0.7f && c.g > 0.35f && c.g < 0.65f && c.b < 0.3f; }), 50);
+  EXPECT_GT(count(0.2f, 0.8f, 0.88f, 0.96f,
+                  [](glm::vec4 c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }),
+            200);
+  EXPECT_GT(
+      count(0.3f, 0.7f, 0.6f, 0.8f,
+            [](glm::vec4 c) { return c.r > 0.7f && c.g > 0.35f && c.g < 0.65f && c.b < 0.3f; }),
+      50);
   engine::Prefs::Global().Close();
 }
 

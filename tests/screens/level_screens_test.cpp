@@ -43,8 +43,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window_front_end.h"
 #include "support/gl_leak_options.h"
-#include "ui/gameplay_ui_base.h"
 #include "support/offscreen_window.h"
+#include "ui/gameplay_ui_base.h"
 
 namespace entourage {
 namespace {

@@ -31,7 +31,8 @@ class TestWorld {
 class LogCapture {
  public:
   LogCapture() {
-    engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { Lines.emplace_back(line); }, true);
+    engine::Log::SetSink(
+        [this](engine::LogLevel, std::string_view line) { Lines.emplace_back(line); }, true);
   }
   ~LogCapture() { engine::Log::SetSink(nullptr); }
   bool Contains(std::string_view text) const {

@@ -1,5 +1,7 @@
 // The easing curves against their polynomials: exact values at the start, middle and end,
 // and agreement with the polynomial, extrapolation included, along the way.
+#include "ui/easing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/engine/enum_info.h"
-#include "ui/easing.h"
 
 namespace entourage {
 namespace {
@@ -31,7 +32,8 @@ double Polynomial(const std::array<double, 6>& c, double t) {
 // curves cancel terms near 100).
 double FloatTolerance(const std::array<double, 6>& c, double t) {
   double terms = 0;
-  for (size_t i = 0; i < c.size(); ++i) terms += std::abs(c[i]) * std::pow(std::abs(t), static_cast<double>(i));
+  for (size_t i = 0; i < c.size(); ++i)
+    terms += std::abs(c[i]) * std::pow(std::abs(t), static_cast<double>(i));
   return 8.0 * 1.2e-7 * std::max(1.0, terms);
 }
 
@@ -47,14 +49,20 @@ const std::vector<CurveCase>& Curves() {
       {EEasingCurve::OutQuintic, &Easing::OutQuintic, {0, 5, -10, 10, -5, 1}, 0.96875f},
       {EEasingCurve::InOutCubic, &Easing::InOutCubic, {0, 0, 3, -2, 0, 0}, 0.5f},
       {EEasingCurve::InOutQuintic, &Easing::InOutQuintic, {0, 0, 0, 10, -15, 6}, 0.5f},
-      {EEasingCurve::OutCubicSmall, &Easing::OutCubicSmall, {0, 1.75, 0, -2.5, 3, -1.25}, 0.7109375f},
+      {EEasingCurve::OutCubicSmall,
+       &Easing::OutCubicSmall,
+       {0, 1.75, 0, -2.5, 3, -1.25},
+       0.7109375f},
       {EEasingCurve::OutInCubic, &Easing::OutInCubic, {0, 3, -6, 4, 0, 0}, 0.5f},
       {EEasingCurve::OutInQuartic, &Easing::OutInQuartic, {0, 4, -9, 6, 0, 0}, 0.5f},
       {EEasingCurve::BackInCubic, &Easing::BackInCubic, {0, 0, -3, 4, 0, 0}, -0.25f},
       {EEasingCurve::BackInQuartic, &Easing::BackInQuartic, {0, 0, -3, 2, 2, 0}, -0.375f},
       {EEasingCurve::BackOutCubic, &Easing::BackOutCubic, {0, 6, -9, 4, 0, 0}, 1.25f},
       {EEasingCurve::BackOutQuartic, &Easing::BackOutQuartic, {0, 8, -15, 10, -2, 0}, 1.375f},
-      {EEasingCurve::ElasticOutSmall, &Easing::ElasticOutSmall, {0, 15, -67, 126, -106, 33}, 0.90625f},
+      {EEasingCurve::ElasticOutSmall,
+       &Easing::ElasticOutSmall,
+       {0, 15, -67, 126, -106, 33},
+       0.90625f},
       {EEasingCurve::ElasticOutBig, &Easing::ElasticOutBig, {0, 20, -100, 200, -175, 56}, 0.8125f},
       {EEasingCurve::ElasticInSmall, &Easing::ElasticInSmall, {0, 0, -5, 32, -59, 33}, 0.09375f},
       {EEasingCurve::ElasticInBig, &Easing::ElasticInBig, {0, 0, -10, 60, -105, 56}, 0.1875f},

@@ -1,16 +1,17 @@
 // CUIAnimations on the simulated clock: what each channel writes frame by frame, when its
 // finished callbacks run, and what a second start on a busy channel does.
+#include "ui/ui_animations.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/text.h"
 #include "support/test_world.h"
 #include "ui/easing.h"
-#include "ui/ui_animations.h"
 
 namespace entourage {
 namespace {
@@ -75,9 +75,9 @@ struct ChannelCase {
 };
 
 // Slot operations as callables (g++ 12's UB sanitizer misreads calls through member pointers).
-#define ENTOURAGE_SLOT(Channel)                                                                  \
-  [](CUIAnimations& a, Delegate d) { a.SetOn##Channel##AnimationFinished(std::move(d)); },       \
-      [](CUIAnimations& a, Delegate d) { a.AddOn##Channel##AnimationFinished(std::move(d)); },   \
+#define ENTOURAGE_SLOT(Channel)                                                                \
+  [](CUIAnimations& a, Delegate d) { a.SetOn##Channel##AnimationFinished(std::move(d)); },     \
+      [](CUIAnimations& a, Delegate d) { a.AddOn##Channel##AnimationFinished(std::move(d)); }, \
       [](CUIAnimations& a) { a.ResetOn##Channel##AnimationFinished(); }
 
 // Rate 3 at 8 fps: t = 0.375, 0.75, 1.125, then the end value at the third frame tick.
@@ -88,29 +88,62 @@ std::vector<ChannelCase> ChannelCases() {
   auto e = &Easing::ElasticOutSmall;
   auto ocs = &Easing::OutCubicSmall;
   return {
-      {"GroupAlphaFromToLinear", [](CUIAnimations& a) { a.GroupAlphaFromToLinear(0, 0.8f, 3); },
-       [](const UiAnimationsTest& f) { return f.group->GetAlpha(); }, {0.3f, 0.6f, 0.9f}, 0.8f,
+      {"GroupAlphaFromToLinear",
+       [](CUIAnimations& a) { a.GroupAlphaFromToLinear(0, 0.8f, 3); },
+       [](const UiAnimationsTest& f) { return f.group->GetAlpha(); },
+       {0.3f, 0.6f, 0.9f},
+       0.8f,
        ENTOURAGE_SLOT(GroupAlpha)},
-      {"ScaleFromToLinear", [](CUIAnimations& a) { a.ScaleFromToLinear(1, 2, 3); }, scale,
-       {1.375f, 1.75f, 2.125f}, 2, ENTOURAGE_SLOT(Scale)},
-      {"ScaleFromTo InQuadratic", [](CUIAnimations& a) { a.ScaleFromTo(0, 2, 3, &Easing::InQuadratic); }, scale,
-       {0.28125f, 1.125f, 2.53125f}, 2, ENTOURAGE_SLOT(Scale)},
-      {"ScaleFromToElasticOut", [](CUIAnimations& a) { a.ScaleFromToElasticOut(1, 2, 3); }, scale,
-       {1 + e(t1), 1 + e(t2), 1 + e(t3)}, 2, ENTOURAGE_SLOT(Scale)},
-      {"FillImageElastic", [](CUIAnimations& a) { a.FillImageElastic(0, 0.5f, 3); }, fill,
-       {0.5f * e(t1), 0.5f * e(t2), 0.5f * e(t3)}, 0.5f, ENTOURAGE_SLOT(Fill)},
-      {"FillImageFromToLinear", [](CUIAnimations& a) { a.FillImageFromToLinear(0, 0.8f, 3); }, fill,
-       {0.3f, 0.6f, 0.9f}, 0.8f, ENTOURAGE_SLOT(Fill)},
-      {"FillImageInCubicSmall", [](CUIAnimations& a) { a.FillImageInCubicSmall(0.8f, 0.4f, 3); }, fill,
-       {0.4f + 0.4f * ocs(1 - t1), 0.4f + 0.4f * ocs(1 - t2), 0.4f + 0.4f * ocs(1 - t3)}, 0.4f,
+      {"ScaleFromToLinear",
+       [](CUIAnimations& a) { a.ScaleFromToLinear(1, 2, 3); },
+       scale,
+       {1.375f, 1.75f, 2.125f},
+       2,
+       ENTOURAGE_SLOT(Scale)},
+      {"ScaleFromTo InQuadratic",
+       [](CUIAnimations& a) { a.ScaleFromTo(0, 2, 3, &Easing::InQuadratic); },
+       scale,
+       {0.28125f, 1.125f, 2.53125f},
+       2,
+       ENTOURAGE_SLOT(Scale)},
+      {"ScaleFromToElasticOut",
+       [](CUIAnimations& a) { a.ScaleFromToElasticOut(1, 2, 3); },
+       scale,
+       {1 + e(t1), 1 + e(t2), 1 + e(t3)},
+       2,
+       ENTOURAGE_SLOT(Scale)},
+      {"FillImageElastic",
+       [](CUIAnimations& a) { a.FillImageElastic(0, 0.5f, 3); },
+       fill,
+       {0.5f * e(t1), 0.5f * e(t2), 0.5f * e(t3)},
+       0.5f,
+       ENTOURAGE_SLOT(Fill)},
+      {"FillImageFromToLinear",
+       [](CUIAnimations& a) { a.FillImageFromToLinear(0, 0.8f, 3); },
+       fill,
+       {0.3f, 0.6f, 0.9f},
+       0.8f,
+       ENTOURAGE_SLOT(Fill)},
+      {"FillImageInCubicSmall",
+       [](CUIAnimations& a) { a.FillImageInCubicSmall(0.8f, 0.4f, 3); },
+       fill,
+       {0.4f + 0.4f * ocs(1 - t1), 0.4f + 0.4f * ocs(1 - t2), 0.4f + 0.4f * ocs(1 - t3)},
+       0.4f,
        ENTOURAGE_SLOT(Fill)},
       {"ColorFromToLinear",
-       [](CUIAnimations& a) { a.ColorFromToLinear({0, 0, 0, 1}, {1, 0.5f, 0.25f, 0}, 3); },
-       [](const UiAnimationsTest& f) { return f.image->GetColor().r; }, {0.375f, 0.75f, 1.125f}, 1,
+       [](CUIAnimations& a) {
+         a.ColorFromToLinear({0, 0, 0, 1}, {1, 0.5f, 0.25f, 0}, 3);
+       },
+       [](const UiAnimationsTest& f) { return f.image->GetColor().r; },
+       {0.375f, 0.75f, 1.125f},
+       1,
        ENTOURAGE_SLOT(Color)},
       // Rate 1.5: t = 0.1875 per frame; the cubic, extrapolated at t = 1.125, falls back to 95.
-      {"AnimateCounterText", [](CUIAnimations& a) { a.AnimateCounterText(0, 100); },
-       [](const UiAnimationsTest& f) { return f.Counter(); }, {9, 32, 59, 84, 99, 95}, 100,
+      {"AnimateCounterText",
+       [](CUIAnimations& a) { a.AnimateCounterText(0, 100); },
+       [](const UiAnimationsTest& f) { return f.Counter(); },
+       {9, 32, 59, 84, 99, 95},
+       100,
        ENTOURAGE_SLOT(Text)},
   };
 }
@@ -165,8 +198,8 @@ TEST_F(UiAnimationsTest, FixedAnimationsEndOnTheFrameTheirRatesGive) {
   auto scale = [](const UiAnimationsTest& f) { return f.rect->GetLocalScale().x; };
   auto fill = [](const UiAnimationsTest& f) { return f.image->GetFillAmount(); };
   const std::vector<Case> cases = {
-      {"ScaleZeroOneElastic (0.8: ten steps of 0.1)", [](CUIAnimations& a) { a.ScaleZeroOneElastic(); }, scale,
-       10, 1},
+      {"ScaleZeroOneElastic (0.8: ten steps of 0.1)",
+       [](CUIAnimations& a) { a.ScaleZeroOneElastic(); }, scale, 10, 1},
       // 15 x 1/8 passes 1 in one step; the bounce then takes seven steps of 0.15.
       {"ScaleDownUpElastic", [](CUIAnimations& a) { a.ScaleDownUpElastic(0.5f); }, scale, 8, 1},
       {"FillImageZeroOne (1.5)", [](CUIAnimations& a) { a.FillImageZeroOne(); }, fill, 6, 1},
@@ -254,7 +287,7 @@ TEST_F(UiAnimationsTest, ACounterRestartedEveryFrameKeepsOneRoutine) {
 TEST_F(UiAnimationsTest, TheOneArgumentCounterCountsFromTheLastTargetAndSkipsARepeat) {
   int finished = 0;
   anim->AddOnTextAnimationFinished([&] { ++finished; });
-  anim->AnimateCounterText(5);  // a fresh component counts from 0
+  anim->AnimateCounterText(5);      // a fresh component counts from 0
   EXPECT_EQ(text->GetText(), "0");  // 5 x 0.092 rounds to 0
   EXPECT_EQ(anim->CounterTextVal, 5);
   w.Step(3);
@@ -267,13 +300,14 @@ TEST_F(UiAnimationsTest, TheOneArgumentCounterCountsFromTheLastTargetAndSkipsARe
 
   anim->AnimateCounterText(20, 10);  // the two-argument form leaves CounterTextVal alone
   EXPECT_EQ(anim->CounterTextVal, 5);
-  anim->AnimateCounterText(-3);  // and the next count starts from it again
+  anim->AnimateCounterText(-3);     // and the next count starts from it again
   EXPECT_EQ(text->GetText(), "4");  // 5 - 8 x 0.092 = 4.26
   w.Step(6);
   EXPECT_EQ(text->GetText(), "-3");
 }
 
-TEST_F(UiAnimationsTest, ACounterAtSixtyFramesPerSecondRisesSlowlyThenFastThenSlowlyAndEndsAtFortyOne) {
+TEST_F(UiAnimationsTest,
+       ACounterAtSixtyFramesPerSecondRisesSlowlyThenFastThenSlowlyAndEndsAtFortyOne) {
   test::TestWorld world;
   world.World.GetTime().SetTargetFrameRate(60);
   engine::SceneObject* label = world.Make("Counter");
@@ -365,7 +399,10 @@ TEST_F(UiAnimationsTest, AChannelWithoutItsWidgetIsNotStartedAndSaysWhichFieldIs
       {[&] { anim->ScaleDownUpElastic(0.5f); }, "m_WidgetRect"},
       {[&] { anim->ScaleFromTo(0, 1, 2, &Easing::OutCubic); }, "m_WidgetRect"},
       {[&] { anim->FillImageZeroOne(); }, "m_Image"},
-      {[&] { anim->ColorFromToLinear({0, 0, 0, 0}, {1, 1, 1, 1}, 2); }, "m_Image"},
+      {[&] {
+         anim->ColorFromToLinear({0, 0, 0, 0}, {1, 1, 1, 1}, 2);
+       },
+       "m_Image"},
       {[&] { anim->AnimateCounterText(9); }, "m_Text"},
       {[&] { anim->GroupAlphaFromToLinear(0, 1, 2); }, "m_WidgetGroup"},
   };
@@ -392,7 +429,8 @@ TEST_F(UiAnimationsTest, ANegativeOrInfiniteSpeedEndsAtOnceAndASpeedOfZeroNeverE
   test::LogCapture log;
   int finished = 0;
   anim->SetOnScaleAnimationFinished([&] { ++finished; });
-  for (float speed : {-2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+  for (float speed :
+       {-2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     finished = 0;
     log.Lines.clear();
     anim->ScaleFromToLinear(1, 2, speed);
@@ -425,7 +463,8 @@ TEST_F(UiAnimationsTest, ACallbackCanChainTheNextAnimationOfItsChannelWhichAStar
   EXPECT_EQ(chained, 2);  // the first end, then the replacement's; never the chained one's
 }
 
-TEST_F(UiAnimationsTest, DeactivatingTheWidgetStopsEveryChannelWithoutCallbacksButDisablingDoesNot) {
+TEST_F(UiAnimationsTest,
+       DeactivatingTheWidgetStopsEveryChannelWithoutCallbacksButDisablingDoesNot) {
   int finished = 0;
   anim->SetOnScaleAnimationFinished([&] { ++finished; });
   anim->SetOnFillAnimationFinished([&] { ++finished; });
@@ -458,15 +497,18 @@ TEST_F(UiAnimationsTest, SceneEventsStartOperationsByName) {
   const std::vector<Case> cases = {
       {"ScaleZeroOneElastic", [&] { return Scale() == Easing::ElasticOutSmall(0.1f); }},
       // 15 x 1/8 passes 1 at once: the shrink curve, read far past 0, shows a big scale.
-      {"ScaleDownUpElastic(0.5)", [&] { return Scale() == 0.5f + 0.5f * Easing::OutCubicSmall(1 - 1.875f); }},
+      {"ScaleDownUpElastic(0.5)",
+       [&] { return Scale() == 0.5f + 0.5f * Easing::OutCubicSmall(1 - 1.875f); }},
       {"ScaleFromTo(0, 2, 4, InQuadratic)", [&] { return Scale() == 0.5f; }},
       {"ScaleFromToLinear(1, 3, 4)", [&] { return Scale() == 2; }},
       {"FillImageOneZero", [&] { return anim->IsFillAnimating(); }},
       {"FillImageFromToLinear(0,1,4)", [&] { return image->GetFillAmount() == 0.5f; }},
-      {"ColorFromToLinear(0, 0, 0, 0, 1, 1, 1, 1, 4)", [&] { return image->GetColor() == glm::vec4(0.5f); }},
+      {"ColorFromToLinear(0, 0, 0, 0, 1, 1, 1, 1, 4)",
+       [&] { return image->GetColor() == glm::vec4(0.5f); }},
       {"ColorCurrentToLinear(1, 1, 1, 1, 4)", [&] { return anim->IsColorAnimating(); }},
       {"GroupAlphaFromToLinear(0, 1, 4)", [&] { return group->GetAlpha() == 0.5f; }},
-      {"AnimateCounterText(0, 250)", [&] { return anim->IsTextAnimating() && anim->CounterTextVal == 0; }},
+      {"AnimateCounterText(0, 250)",
+       [&] { return anim->IsTextAnimating() && anim->CounterTextVal == 0; }},
       {"AnimateCounterText(40)", [&] { return anim->CounterTextVal == 40; }},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include "platform/audio/audio_device.h"
 
+#include <SDL.h>
+
 #include <span>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine/log.h"

@@ -9,7 +9,9 @@ Component::~Component() = default;
 
 World& Component::GetWorld() const { return Owner->GetWorld(); }
 
-bool Component::IsActiveAndEnabled() const { return Enabled && Owner && Owner->IsActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return Enabled && Owner && Owner->IsActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (Enabled == enabled) return;

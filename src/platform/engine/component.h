@@ -2,10 +2,9 @@
 // The frame order that calls them is written once, in World::Step (world.cpp).
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
@@ -77,15 +76,15 @@ class Component : public Object {
   SceneObject* Owner = nullptr;
   bool Enabled = true;
   bool Created = false;
-  bool Activated = false;     // OnActivate ran and OnDeactivate has not
+  bool Activated = false;  // OnActivate ran and OnDeactivate has not
   bool FirstFrameDone = false;
   bool DestroyQueued = false;
   size_t TickIndex = static_cast<size_t>(-1);  // slot in the world's tick list
 };
 
 // Declares the class name a component or asset is known by in files and logs.
-#define ENGINE_TYPE(T)                             \
- public:                                           \
+#define ENGINE_TYPE(T)                              \
+ public:                                            \
   static constexpr std::string_view kTypeName = #T; \
   std::string_view TypeName() const override { return kTypeName; }
 

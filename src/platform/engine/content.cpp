@@ -72,7 +72,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 // Parses a file; on failure adds one error naming the file and returns null json.
-bool ParseFile(const std::string& path, const std::string& label, json& out, std::vector<LoadError>& errors) {
+bool ParseFile(const std::string& path, const std::string& label, json& out,
+               std::vector<LoadError>& errors) {
   std::optional<std::string> text = ReadFile(path);
   if (!text) {
     errors.push_back({label, "", "", "cannot read the file"});
@@ -105,8 +106,11 @@ const std::vector<std::string>& Content::GetBuildList() {
     } else {
       for (size_t i = 0; i < j["scenes"].size(); ++i) {
         const json& e = j["scenes"][i];
-        if (e.is_string()) BuildList.push_back(e.get<std::string>());
-        else errors.push_back({label, "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
+        if (e.is_string())
+          BuildList.push_back(e.get<std::string>());
+        else
+          errors.push_back(
+              {label, "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
       }
     }
   }
@@ -139,12 +143,16 @@ int Content::LayerIndex(std::string_view name) {
     json j;
     std::vector<LoadError> errors;
     const std::string path = Dir + "/layers.json";
-    if (!Dir.empty() && std::filesystem::exists(path) && ParseFile(path, "layers.json", j, errors)) {
-      if (j.is_object() && j.contains("layers") && j["layers"].is_array() && j["layers"].size() <= 32) {
+    if (!Dir.empty() && std::filesystem::exists(path) &&
+        ParseFile(path, "layers.json", j, errors)) {
+      if (j.is_object() && j.contains("layers") && j["layers"].is_array() &&
+          j["layers"].size() <= 32) {
         LayerNames.clear();
-        for (const json& n : j["layers"]) LayerNames.push_back(n.is_string() ? n.get<std::string>() : "");
+        for (const json& n : j["layers"])
+          LayerNames.push_back(n.is_string() ? n.get<std::string>() : "");
       } else {
-        errors.push_back({"layers.json", "", "layers", "expected a list of at most 32 layer names"});
+        errors.push_back(
+            {"layers.json", "", "layers", "expected a list of at most 32 layer names"});
       }
     }
     for (auto& e : errors) Log::Error(e.Format());
@@ -156,7 +164,8 @@ int Content::LayerIndex(std::string_view name) {
 
 std::string Content::LayerName(int index) {
   LayerIndex("");
-  return index >= 0 && index < static_cast<int>(LayerNames.size()) ? LayerNames[index] : std::string();
+  return index >= 0 && index < static_cast<int>(LayerNames.size()) ? LayerNames[index]
+                                                                   : std::string();
 }
 
 // ---- building ----------------------------------------------------------------------------
@@ -174,8 +183,8 @@ class Content::Builder {
 
   // Fills `object` from `entry` and builds its children; `path` names it in errors.
   void Fill(SceneObject& object, const json& entry, const std::string& path, Scope& scope);
-  std::unique_ptr<SceneObject> Build(const json& entry, SceneObject* parent, const std::string& parent_path,
-                                     Scope& scope);
+  std::unique_ptr<SceneObject> Build(const json& entry, SceneObject* parent,
+                                     const std::string& parent_path, Scope& scope);
   void ResolveAll();
 
   // Clone mode: "$id" references map through here first.
@@ -208,7 +217,8 @@ void MergeEntry(json& base, const json& over) {
   for (auto it = over.begin(); it != over.end(); ++it) {
     const std::string& key = it.key();
     if (key == "prefab" || key == "overrides") continue;
-    if (key == "components" && it->is_array() && base.contains("components") && base["components"].is_array()) {
+    if (key == "components" && it->is_array() && base.contains("components") &&
+        base["components"].is_array()) {
       for (const json& oc : *it) {
         bool merged = false;
         if (oc.is_object() && oc.contains("type"))
@@ -220,7 +230,8 @@ void MergeEntry(json& base, const json& over) {
             }
         if (!merged) base["components"].push_back(oc);
       }
-    } else if (key == "children" && it->is_array() && base.contains("children") && base["children"].is_array()) {
+    } else if (key == "children" && it->is_array() && base.contains("children") &&
+               base["children"].is_array()) {
       for (const json& child : *it) base["children"].push_back(child);
     } else {
       base[key] = *it;
@@ -250,7 +261,8 @@ json Content::Builder::Expand(const json& entry, const std::string& path) {
     for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
       json* target = FindOverrideTarget(prefab, it.key(), path);
       if (!target || !it->is_object()) {
-        Errors.push_back({File, path, "overrides." + it.key(), "no such child in prefab \"" + name + "\""});
+        Errors.push_back(
+            {File, path, "overrides." + it.key(), "no such child in prefab \"" + name + "\""});
         continue;
       }
       MergeEntry(*target, *it);
@@ -260,13 +272,15 @@ json Content::Builder::Expand(const json& entry, const std::string& path) {
   return prefab;
 }
 
-json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_path, const std::string& path) {
+json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_path,
+                                           const std::string& path) {
   json* current = &entry;
   std::string at = path;
   while (!child_path.empty()) {
     const size_t slash = child_path.find('/');
     const std::string part(child_path.substr(0, slash));
-    child_path = slash == std::string_view::npos ? std::string_view{} : child_path.substr(slash + 1);
+    child_path =
+        slash == std::string_view::npos ? std::string_view{} : child_path.substr(slash + 1);
     if (part.empty()) continue;
     if (!current->contains("children") || !(*current)["children"].is_array()) return nullptr;
     at += "/" + part;
@@ -288,7 +302,8 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   auto vec3 = [&](const char* key, glm::vec3& out) {
     if (!entry.contains(key)) return;
     const json& v = entry[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+        !v[2].is_number()) {
       Errors.push_back({File, path, key, "expected a list of 3 numbers; default kept"});
       return;
     }
@@ -301,18 +316,24 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   object.LocalScale = s;
   if (entry.contains("rotation")) {
     const json& r = entry["rotation"];
-    bool numbers = r.is_array() && std::all_of(r.begin(), r.end(), [](const json& e) { return e.is_number(); });
+    bool numbers = r.is_array() &&
+                   std::all_of(r.begin(), r.end(), [](const json& e) { return e.is_number(); });
     if (numbers && r.size() == 3) {
-      object.LocalRotation = QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
+      object.LocalRotation =
+          QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
     } else if (numbers && r.size() == 4) {
-      object.LocalRotation = glm::normalize(glm::quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()));
+      object.LocalRotation = glm::normalize(
+          glm::quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()));
     } else {
-      Errors.push_back({File, path, "rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]; default kept"});
+      Errors.push_back(
+          {File, path, "rotation",
+           "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]; default kept"});
     }
   }
 }
 
-void Content::Builder::Components(SceneObject& object, const json& list, const std::string& path, Scope& scope) {
+void Content::Builder::Components(SceneObject& object, const json& list, const std::string& path,
+                                  Scope& scope) {
   if (!list.is_array()) {
     Errors.push_back({File, path, "components", "expected a list of components"});
     return;
@@ -331,21 +352,25 @@ void Content::Builder::Components(SceneObject& object, const json& list, const s
       continue;
     }
     if (c.contains("enabled")) {
-      if (c["enabled"].is_boolean()) component->Enabled = c["enabled"].get<bool>();
-      else Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
+      if (c["enabled"].is_boolean())
+        component->Enabled = c["enabled"].get<bool>();
+      else
+        Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
     }
     std::vector<PendingReference> refs;
     JsonFieldReader reader(c, File, path, Errors, refs, type);
     component->Describe(reader);
     reader.ReportUnknown({"type", "enabled", "$src"});
     for (auto& r : refs) Pending.push_back({std::move(r), &scope});
-    if (c.contains("$src") && c["$src"].is_number_unsigned()) CloneMap[c["$src"].get<ObjectId>()] = component.get();
+    if (c.contains("$src") && c["$src"].is_number_unsigned())
+      CloneMap[c["$src"].get<ObjectId>()] = component.get();
     component->Owner = &object;
     object.Components.push_back(std::move(component));
   }
 }
 
-void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path, Scope& outer) {
+void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path,
+                            Scope& outer) {
   json entry = Expand(raw_entry, path);
   Scope* scope = &outer;
   if (entry.contains("$prefab")) {
@@ -354,22 +379,31 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
   }
   auto text = [&](const char* key, auto setter) {
     if (!entry.contains(key)) return;
-    if (entry[key].is_string()) setter(entry[key].get<std::string>());
-    else Errors.push_back({File, path, key, "expected a text; default kept"});
+    if (entry[key].is_string())
+      setter(entry[key].get<std::string>());
+    else
+      Errors.push_back({File, path, key, "expected a text; default kept"});
   };
   text("tag", [&](std::string t) { object.Tag = std::move(t); });
   if (entry.contains("layer")) {
     const json& l = entry["layer"];
-    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) object.Layer = l.get<int>();
-    else if (l.is_string() && Owner.LayerIndex(l.get<std::string>()) >= 0) object.Layer = Owner.LayerIndex(l.get<std::string>());
-    else Errors.push_back({File, path, "layer", "expected a layer number 0..31 or a layer name; default kept"});
+    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
+      object.Layer = l.get<int>();
+    else if (l.is_string() && Owner.LayerIndex(l.get<std::string>()) >= 0)
+      object.Layer = Owner.LayerIndex(l.get<std::string>());
+    else
+      Errors.push_back(
+          {File, path, "layer", "expected a layer number 0..31 or a layer name; default kept"});
   }
   if (entry.contains("active")) {
-    if (entry["active"].is_boolean()) object.ActiveSelf = entry["active"].get<bool>();
-    else Errors.push_back({File, path, "active", "expected true or false; default kept"});
+    if (entry["active"].is_boolean())
+      object.ActiveSelf = entry["active"].get<bool>();
+    else
+      Errors.push_back({File, path, "active", "expected true or false; default kept"});
   }
   Transform(object, entry, path);
-  if (entry.contains("$src") && entry["$src"].is_number_unsigned()) CloneMap[entry["$src"].get<ObjectId>()] = &object;
+  if (entry.contains("$src") && entry["$src"].is_number_unsigned())
+    CloneMap[entry["$src"].get<ObjectId>()] = &object;
   if (entry.contains("components")) Components(object, entry["components"], path, *scope);
   if (entry.contains("children")) {
     if (!entry["children"].is_array()) {
@@ -381,8 +415,9 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
       }
     }
   }
-  static const std::vector<std::string> known = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                                 "components", "children", "prefab", "overrides", "$prefab", "$src"};
+  static const std::vector<std::string> known = {
+      "name",       "tag",      "layer",  "active",    "position", "rotation", "scale",
+      "components", "children", "prefab", "overrides", "$prefab",  "$src"};
   for (auto it = entry.begin(); it != entry.end(); ++it)
     if (std::find(known.begin(), known.end(), it.key()) == known.end())
       Errors.push_back({File, path, it.key(), "unknown object field; ignored"});
@@ -395,8 +430,10 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     return nullptr;
   }
   std::string name = "Object";
-  if (entry.contains("name") && entry["name"].is_string()) name = entry["name"].get<std::string>();
-  else if (entry.contains("prefab") && entry["prefab"].is_string()) name = entry["prefab"].get<std::string>();
+  if (entry.contains("name") && entry["name"].is_string())
+    name = entry["name"].get<std::string>();
+  else if (entry.contains("prefab") && entry["prefab"].is_string())
+    name = entry["prefab"].get<std::string>();
   const std::string path = (parent_path == "/" ? "" : parent_path) + "/" + name;
   auto object = std::make_unique<SceneObject>(Owner.Owner, name);
   object->Parent = parent;
@@ -405,7 +442,8 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
   return object;
 }
 
-Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error) {
+Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access,
+                                  std::string& error) {
   if (value.is_object() && value.contains("$id")) {
     ObjectId id = value["$id"].get<ObjectId>();
     if (auto it = CloneMap.find(id); it != CloneMap.end()) return it->second;
@@ -432,8 +470,10 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
   }
   SceneObject* found = nullptr;
   for (Scope* s = scope; s && !found; s = s->Outer) {
-    if (text == "/") found = s->Root;
-    else found = s->Root ? s->Root->Find(text) : nullptr;
+    if (text == "/")
+      found = s->Root;
+    else
+      found = s->Root ? s->Root->Find(text) : nullptr;
   }
   if (!found) found = Owner.Owner.FindByPath(text);
   if (!found) {
@@ -463,13 +503,15 @@ void Content::Builder::ResolveAll() {
       continue;
     }
     if (!r.Access->Set(target))
-      Errors.push_back({File, r.ObjectPath, r.Field,
-                        "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
+      Errors.push_back(
+          {File, r.ObjectPath, r.Field,
+           "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
 }
 
-std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label, std::string_view text,
+std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label,
+                                                         std::string_view text,
                                                          std::vector<LoadError>& errors) {
   json j;
   try {
@@ -479,7 +521,8 @@ std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_l
     return nullptr;
   }
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
-    errors.push_back({std::string(file_label), "", "objects", "a scene file holds a list \"objects\""});
+    errors.push_back(
+        {std::string(file_label), "", "objects", "a scene file holds a list \"objects\""});
     return nullptr;
   }
   auto root = std::make_unique<SceneObject>(Owner, "Scene");
@@ -496,7 +539,8 @@ std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_l
   return root;
 }
 
-std::unique_ptr<SceneObject> Content::BuildScene(std::string_view name, std::vector<LoadError>& errors) {
+std::unique_ptr<SceneObject> Content::BuildScene(std::string_view name,
+                                                 std::vector<LoadError>& errors) {
   const std::string label = "scenes/" + std::string(name) + ".json";
   std::optional<std::string> text = ReadFile(Dir + "/" + label);
   if (!text) {
@@ -516,10 +560,14 @@ DataAsset* Content::GetAsset(std::string_view name) {
   json j;
   DataAsset* result = nullptr;
   if (ParseFile(Dir + "/" + label, label, j, errors)) {
-    std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+    std::string type = j.is_object() && j.contains("type") && j["type"].is_string()
+                           ? j["type"].get<std::string>()
+                           : "";
     std::unique_ptr<DataAsset> asset = TypeRegistry::Global().CreateAsset(type);
     if (!asset) {
-      errors.push_back({label, "", "type", type.empty() ? "an asset needs a \"type\"" : "unknown asset type \"" + type + "\""});
+      errors.push_back(
+          {label, "", "type",
+           type.empty() ? "an asset needs a \"type\"" : "unknown asset type \"" + type + "\""});
     } else {
       Loading.emplace_back(name);
       asset->AssetName = std::string(name);
@@ -538,10 +586,14 @@ DataAsset* Content::GetAsset(std::string_view name) {
         if (!r.Value.is_string()) continue;
         std::string text = r.Value.get<std::string>();
         Object* target = nullptr;
-        if (text.rfind("asset:", 0) == 0) target = GetAsset(text.substr(6));
-        else if (text.rfind("prefab:", 0) == 0) target = GetPrefab(text.substr(7));
+        if (text.rfind("asset:", 0) == 0)
+          target = GetAsset(text.substr(6));
+        else if (text.rfind("prefab:", 0) == 0)
+          target = GetPrefab(text.substr(7));
         if (!target || !r.Access->Set(target))
-          errors.push_back({label, "", r.Field, "cannot resolve \"" + text + "\" (assets reference assets and prefabs only); left empty"});
+          errors.push_back({label, "", r.Field,
+                            "cannot resolve \"" + text +
+                                "\" (assets reference assets and prefabs only); left empty"});
       }
       Loading.pop_back();
     }
@@ -553,7 +605,8 @@ DataAsset* Content::GetAsset(std::string_view name) {
   return result;
 }
 
-std::unique_ptr<SceneObject> Content::InstantiatePrefab(std::string_view name, std::vector<LoadError>& errors) {
+std::unique_ptr<SceneObject> Content::InstantiatePrefab(std::string_view name,
+                                                        std::vector<LoadError>& errors) {
   const std::string label = "prefabs/" + std::string(name) + ".json";
   Builder builder(*this, label, errors);
   Builder::Scope scope{nullptr, nullptr};
@@ -644,11 +697,13 @@ std::unique_ptr<SceneObject> Content::CloneTree(const SceneObject& original) {
 std::vector<LoadError> Content::CheckAll() {
   std::vector<LoadError> errors;
   const auto& build = GetBuildList();
-  if (build.empty()) errors.push_back({"build.json", "", "scenes", "the build list is empty or missing"});
+  if (build.empty())
+    errors.push_back({"build.json", "", "scenes", "the build list is empty or missing"});
   std::vector<std::string> scenes = ListFiles("scenes");
   for (const std::string& name : build)
     if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
-      errors.push_back({"build.json", "", "scenes", "scene \"" + name + "\" has no file scenes/" + name + ".json"});
+      errors.push_back({"build.json", "", "scenes",
+                        "scene \"" + name + "\" has no file scenes/" + name + ".json"});
   for (const std::string& name : scenes) BuildScene(name, errors);
   for (const std::string& name : ListFiles("prefabs")) InstantiatePrefab(name, errors);
   AssetLoadErrors.clear();

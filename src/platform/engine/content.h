@@ -75,20 +75,22 @@ class Content {
   const std::string& GetDir() const { return Dir; }
   // The build list, read on first use.
   const std::vector<std::string>& GetBuildList();
-  int BuildIndexOf(std::string_view scene) ;
+  int BuildIndexOf(std::string_view scene);
 
   // Builds a scene into a new, inactive root (no hooks run yet). Null when the file cannot
   // be read or parsed; field-level errors are reported and their fields keep the defaults.
   std::unique_ptr<SceneObject> BuildScene(std::string_view name, std::vector<LoadError>& errors);
   // Builds a scene from a JSON text (tests and tools).
-  std::unique_ptr<SceneObject> BuildSceneFromText(std::string_view file_label, std::string_view json,
+  std::unique_ptr<SceneObject> BuildSceneFromText(std::string_view file_label,
+                                                  std::string_view json,
                                                   std::vector<LoadError>& errors);
 
   // Run-long caches. Errors are logged once, at the first load.
   DataAsset* GetAsset(std::string_view name);
   SceneObject* GetPrefab(std::string_view name);  // an inactive template under the template root
   // Builds a fresh, detached copy of a prefab (inactive until attached).
-  std::unique_ptr<SceneObject> InstantiatePrefab(std::string_view name, std::vector<LoadError>& errors);
+  std::unique_ptr<SceneObject> InstantiatePrefab(std::string_view name,
+                                                 std::vector<LoadError>& errors);
 
   // Copy of a live subtree: every described field; references into the subtree are remapped.
   std::unique_ptr<SceneObject> CloneTree(const SceneObject& original);

@@ -56,11 +56,11 @@ std::optional<E> EnumFromName(std::string_view name) {
 
 }  // namespace engine
 
-#define ENGINE_ENUM(E, ...)                                                          \
-  enum class E : int { __VA_ARGS__ };                                                \
-  inline std::span<const ::engine::EnumEntry> EngineEnumEntries(E*) {                \
-    static const std::vector<::engine::EnumEntry> table =                            \
-        ::engine::detail::ParseEnumTable(#__VA_ARGS__);                              \
-    return table;                                                                    \
-  }                                                                                  \
+#define ENGINE_ENUM(E, ...)                                           \
+  enum class E : int { __VA_ARGS__ };                                 \
+  inline std::span<const ::engine::EnumEntry> EngineEnumEntries(E*) { \
+    static const std::vector<::engine::EnumEntry> table =             \
+        ::engine::detail::ParseEnumTable(#__VA_ARGS__);               \
+    return table;                                                     \
+  }                                                                   \
   inline std::string_view EngineEnumTypeName(E*) { return #E; }

@@ -9,16 +9,15 @@
 #pragma once
 
 #include <cstddef>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "platform/engine/enum_info.h"
 #include "platform/engine/object.h"
@@ -158,20 +157,34 @@ concept HasStaticTypeName = requires {
 // The element name a list item of type T gets in XML ("int", "string", "CSceneConfigEntry").
 template <class T>
 std::string_view FieldTypeName() {
-  if constexpr (std::is_same_v<T, bool>) return "boolean";
-  else if constexpr (std::is_same_v<T, int>) return "int";
-  else if constexpr (std::is_same_v<T, float>) return "float";
-  else if constexpr (std::is_same_v<T, double>) return "double";
-  else if constexpr (std::is_same_v<T, std::string>) return "string";
-  else if constexpr (std::is_same_v<T, glm::vec2>) return "Vector2";
-  else if constexpr (std::is_same_v<T, glm::vec3>) return "Vector3";
-  else if constexpr (std::is_same_v<T, glm::vec4>) return "Vector4";
-  else if constexpr (std::is_same_v<T, glm::quat>) return "Quaternion";
-  else if constexpr (NamedEnum<T>) return EnumTypeName<T>();
-  else if constexpr (detail::IsRef<T>::value) return FieldTypeName<typename detail::IsRef<T>::Target>();
-  else if constexpr (detail::IsVector<T>::value) return "ArrayOf";
-  else if constexpr (detail::HasStaticTypeName<T>) return T::kTypeName;
-  else return "Object";
+  if constexpr (std::is_same_v<T, bool>)
+    return "boolean";
+  else if constexpr (std::is_same_v<T, int>)
+    return "int";
+  else if constexpr (std::is_same_v<T, float>)
+    return "float";
+  else if constexpr (std::is_same_v<T, double>)
+    return "double";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "string";
+  else if constexpr (std::is_same_v<T, glm::vec2>)
+    return "Vector2";
+  else if constexpr (std::is_same_v<T, glm::vec3>)
+    return "Vector3";
+  else if constexpr (std::is_same_v<T, glm::vec4>)
+    return "Vector4";
+  else if constexpr (std::is_same_v<T, glm::quat>)
+    return "Quaternion";
+  else if constexpr (NamedEnum<T>)
+    return EnumTypeName<T>();
+  else if constexpr (detail::IsRef<T>::value)
+    return FieldTypeName<typename detail::IsRef<T>::Target>();
+  else if constexpr (detail::IsVector<T>::value)
+    return "ArrayOf";
+  else if constexpr (detail::HasStaticTypeName<T>)
+    return T::kTypeName;
+  else
+    return "Object";
 }
 
 template <class T>

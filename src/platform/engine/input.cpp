@@ -11,12 +11,33 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
-    "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3",
-    "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Backspace", "Return",
-    "Escape", "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",
-    "RightAlt", "LeftCommand", "RightCommand", "UpArrow", "DownArrow", "LeftArrow",
-    "RightArrow"};
+    "None",        "A",
+    "B",           "C",
+    "D",           "E",
+    "F",           "G",
+    "H",           "I",
+    "J",           "K",
+    "L",           "M",
+    "N",           "O",
+    "P",           "Q",
+    "R",           "S",
+    "T",           "U",
+    "V",           "W",
+    "X",           "Y",
+    "Z",           "Alpha0",
+    "Alpha1",      "Alpha2",
+    "Alpha3",      "Alpha4",
+    "Alpha5",      "Alpha6",
+    "Alpha7",      "Alpha8",
+    "Alpha9",      "Space",
+    "Backspace",   "Return",
+    "Escape",      "Tab",
+    "LeftShift",   "RightShift",
+    "LeftControl", "RightControl",
+    "LeftAlt",     "RightAlt",
+    "LeftCommand", "RightCommand",
+    "UpArrow",     "DownArrow",
+    "LeftArrow",   "RightArrow"};
 
 }  // namespace
 
@@ -70,7 +91,8 @@ std::optional<InputFrame> ParseInputFrame(std::string_view line) {
   if (words[3] != "0" && words[3] != "1") return std::nullopt;
   frame.PointerDown = words[0] == "1";
   frame.QuitRequested = words[3] == "1";
-  if (!parse_float(words[1], frame.PointerPosition.x) || !parse_float(words[2], frame.PointerPosition.y))
+  if (!parse_float(words[1], frame.PointerPosition.x) ||
+      !parse_float(words[2], frame.PointerPosition.y))
     return std::nullopt;
   for (size_t i = 4; i < words.size(); ++i) {
     std::optional<Key> key = KeyFromName(words[i]);
@@ -120,8 +142,10 @@ std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path) {
 }
 
 void ReplayInput::Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) {
-  if (frame >= 1 && frame <= Frames.size()) out = Frames[frame - 1];
-  else out = previous;
+  if (frame >= 1 && frame <= Frames.size())
+    out = Frames[frame - 1];
+  else
+    out = previous;
 }
 
 void Input::BeginFrame(std::uint64_t frame) {

@@ -6,23 +6,70 @@
 
 #include <bitset>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 namespace engine {
 
 enum class Key : std::uint8_t {
   None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  Space, Backspace, Return, Escape, Tab,
-  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, LeftCommand, RightCommand,
-  UpArrow, DownArrow, LeftArrow, RightArrow,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  Space,
+  Backspace,
+  Return,
+  Escape,
+  Tab,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  LeftCommand,
+  RightCommand,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
   Count
 };
 
@@ -99,8 +146,12 @@ class Input {
   void BeginFrame(std::uint64_t frame);
 
   bool IsHeld(Key key) const { return Current.Held.test(static_cast<size_t>(key)); }
-  bool WasPressed(Key key) const { return IsHeld(key) && !Previous.Held.test(static_cast<size_t>(key)); }
-  bool WasReleased(Key key) const { return !IsHeld(key) && Previous.Held.test(static_cast<size_t>(key)); }
+  bool WasPressed(Key key) const {
+    return IsHeld(key) && !Previous.Held.test(static_cast<size_t>(key));
+  }
+  bool WasReleased(Key key) const {
+    return !IsHeld(key) && Previous.Held.test(static_cast<size_t>(key));
+  }
 
   bool IsPointerHeld() const { return Current.PointerDown; }
   bool WasPointerPressed() const { return Current.PointerDown && !Previous.PointerDown; }

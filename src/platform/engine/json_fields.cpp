@@ -11,15 +11,23 @@ namespace {
 
 const char* KindName(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "an unknown value";
+    case json::value_t::number_unsigned:
+      return "an integer";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a text";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "an unknown value";
   }
 }
 
@@ -33,10 +41,14 @@ bool ParseHexColour(const std::string& s, glm::vec4& out) {
     for (size_t k = 1 + i * 2; k < 3 + i * 2; ++k) {
       char c = s[k];
       value *= 16;
-      if (c >= '0' && c <= '9') value += c - '0';
-      else if (c >= 'a' && c <= 'f') value += c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') value += c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        value += c - '0';
+      else if (c >= 'a' && c <= 'f')
+        value += c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        value += c - 'A' + 10;
+      else
+        return false;
     }
     channels[i] = value;
   }
@@ -47,7 +59,8 @@ bool ParseHexColour(const std::string& s, glm::vec4& out) {
 }  // namespace
 
 JsonFieldReader::JsonFieldReader(const json& object, std::string file, std::string object_path,
-                                 std::vector<LoadError>& errors, std::vector<PendingReference>& references,
+                                 std::vector<LoadError>& errors,
+                                 std::vector<PendingReference>& references,
                                  std::string field_prefix)
     : Object(object),
       File(std::move(file)),
@@ -80,13 +93,15 @@ void JsonFieldReader::Number(std::string_view name, F& v, bool integer) {
   if (integer) {
     if (j->is_number_integer() || j->is_number_unsigned()) {
       long long value = j->get<long long>();
-      if (value < INT32_MIN || value > INT32_MAX) return Fail(name, "integer out of range; default kept");
+      if (value < INT32_MIN || value > INT32_MAX)
+        return Fail(name, "integer out of range; default kept");
       v = static_cast<F>(value);
       return;
     }
     return Fail(name, std::string("expected an integer, found ") + KindName(*j) + "; default kept");
   }
-  if (!j->is_number()) return Fail(name, std::string("expected a number, found ") + KindName(*j) + "; default kept");
+  if (!j->is_number())
+    return Fail(name, std::string("expected a number, found ") + KindName(*j) + "; default kept");
   double value = j->get<double>();
   if (!std::isfinite(value)) return Fail(name, "number is not finite; default kept");
   v = static_cast<F>(value);
@@ -95,7 +110,9 @@ void JsonFieldReader::Number(std::string_view name, F& v, bool integer) {
 void JsonFieldReader::Value(std::string_view name, bool& v) {
   const json* j = Lookup(name);
   if (!j) return;
-  if (!j->is_boolean()) return Fail(name, std::string("expected true or false, found ") + KindName(*j) + "; default kept");
+  if (!j->is_boolean())
+    return Fail(name,
+                std::string("expected true or false, found ") + KindName(*j) + "; default kept");
   v = j->get<bool>();
 }
 void JsonFieldReader::Value(std::string_view name, int& v) { Number(name, v, true); }
@@ -105,7 +122,8 @@ void JsonFieldReader::Value(std::string_view name, double& v) { Number(name, v, 
 void JsonFieldReader::Value(std::string_view name, std::string& v) {
   const json* j = Lookup(name);
   if (!j) return;
-  if (!j->is_string()) return Fail(name, std::string("expected a text, found ") + KindName(*j) + "; default kept");
+  if (!j->is_string())
+    return Fail(name, std::string("expected a text, found ") + KindName(*j) + "; default kept");
   v = j->get<std::string>();
 }
 
@@ -140,10 +158,12 @@ void JsonFieldReader::Value(std::string_view name, glm::vec4& v) { Vector<4>(nam
 void JsonFieldReader::Value(std::string_view name, glm::quat& v) {
   const json* j = Lookup(name);
   if (!j) return;
-  if (!j->is_array() || (j->size() != 4)) return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
+  if (!j->is_array() || (j->size() != 4))
+    return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
   for (const json& e : *j)
     if (!e.is_number()) return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
-  v = glm::quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
+  v = glm::quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(),
+                (*j)[2].get<float>());
 }
 
 void JsonFieldReader::Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,
@@ -151,7 +171,8 @@ void JsonFieldReader::Enum(std::string_view name, int& value, std::span<const En
   const json* j = Lookup(name);
   if (!j) return;
   if (!j->is_string())
-    return Fail(name, "expected a name of " + std::string(type_name) + ", found " + KindName(*j) + "; default kept");
+    return Fail(name, "expected a name of " + std::string(type_name) + ", found " + KindName(*j) +
+                          "; default kept");
   const std::string text = j->get<std::string>();
   for (const EnumEntry& e : entries)
     if (e.Name == text) {
@@ -160,7 +181,8 @@ void JsonFieldReader::Enum(std::string_view name, int& value, std::span<const En
     }
   std::string known;
   for (const EnumEntry& e : entries) known += (known.empty() ? "" : ", ") + std::string(e.Name);
-  Fail(name, "\"" + text + "\" is not a " + std::string(type_name) + " (" + known + "); default kept");
+  Fail(name,
+       "\"" + text + "\" is not a " + std::string(type_name) + " (" + known + "); default kept");
 }
 
 void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
@@ -171,7 +193,8 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
     return;
   }
   if (!j->is_string() && !(j->is_object() && j->contains("$id")))
-    return Fail(name, std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
+    return Fail(name,
+                std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
   References.push_back({nullptr, *j, ObjectPath, FieldName(name)});
   References.back().Access = ref.Clone();
 }
@@ -179,7 +202,8 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
 void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
   const json* j = Lookup(name);
   if (!j) return;
-  if (!j->is_object()) return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
+  if (!j->is_object())
+    return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
   JsonFieldReader nested(*j, File, ObjectPath, Errors, References, FieldName(name));
   record.Describe(nested);
   nested.ReportUnknown({});
@@ -188,7 +212,8 @@ void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
 void JsonFieldReader::List(std::string_view name, ListAccess& list) {
   const json* j = Lookup(name);
   if (!j) return;
-  if (!j->is_array()) return Fail(name, std::string("expected a list, found ") + KindName(*j) + "; default kept");
+  if (!j->is_array())
+    return Fail(name, std::string("expected a list, found ") + KindName(*j) + "; default kept");
   list.Resize(j->size());
   const json* saved_item = Item;
   std::string saved_label = ItemLabel;
@@ -220,8 +245,10 @@ void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> rese
 // ---- writer ------------------------------------------------------------------------------
 
 void JsonFieldWriter::Put(std::string_view name, json value) {
-  if (name.empty() && Item) *Item = std::move(value);
-  else Out[std::string(name)] = std::move(value);
+  if (name.empty() && Item)
+    *Item = std::move(value);
+  else
+    Out[std::string(name)] = std::move(value);
 }
 
 void JsonFieldWriter::Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,

@@ -3,10 +3,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/fields.h"
@@ -78,8 +77,12 @@ class JsonFieldWriter final : public Fields {
   void Value(std::string_view name, float& v) override { Put(name, v); }
   void Value(std::string_view name, double& v) override { Put(name, v); }
   void Value(std::string_view name, std::string& v) override { Put(name, v); }
-  void Value(std::string_view name, glm::vec2& v) override { Put(name, nlohmann::json::array({v.x, v.y})); }
-  void Value(std::string_view name, glm::vec3& v) override { Put(name, nlohmann::json::array({v.x, v.y, v.z})); }
+  void Value(std::string_view name, glm::vec2& v) override {
+    Put(name, nlohmann::json::array({v.x, v.y}));
+  }
+  void Value(std::string_view name, glm::vec3& v) override {
+    Put(name, nlohmann::json::array({v.x, v.y, v.z}));
+  }
   void Value(std::string_view name, glm::vec4& v) override {
     Put(name, nlohmann::json::array({v.x, v.y, v.z, v.w}));
   }

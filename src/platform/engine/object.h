@@ -63,8 +63,7 @@ class Ref {
   Ref(const Ref& other) : AnchorPtr(other.AnchorPtr) { detail::Retain(AnchorPtr); }
   Ref(Ref&& other) noexcept : AnchorPtr(other.AnchorPtr) { other.AnchorPtr = nullptr; }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
   ~Ref() { detail::Release(AnchorPtr); }
 
   Ref& operator=(const Ref& other) {

@@ -44,16 +44,17 @@ float Random::Range(float min, float max) { return min + (max - min) * Value01()
 
 int Random::RangeInt(int min, int max_exclusive) {
   if (max_exclusive <= min) return min;
-  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min);
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min);
   return static_cast<int>(min + static_cast<std::int64_t>(NextU64() % span));
 }
 
 int Random::RangeIntInclusive(int min, int max) {
   if (max < min) return min;
-  return static_cast<int>(static_cast<std::int64_t>(min) +
-                          static_cast<std::int64_t>(NextU64() % (static_cast<std::uint64_t>(
-                                                                     static_cast<std::int64_t>(max) - min) +
-                                                                 1)));
+  return static_cast<int>(
+      static_cast<std::int64_t>(min) +
+      static_cast<std::int64_t>(
+          NextU64() % (static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1)));
 }
 
 glm::vec2 Random::InsideUnitCircle() {

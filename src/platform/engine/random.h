@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -17,8 +16,8 @@ class Random {
   std::uint64_t GetSeed() const { return SeedValue; }
 
   std::uint64_t NextU64();
-  float Value01();                        // [0, 1]
-  float Range(float min, float max);      // [min, max]
+  float Value01();                           // [0, 1]
+  float Range(float min, float max);         // [min, max]
   int RangeInt(int min, int max_exclusive);  // min when the range is empty
   int RangeIntInclusive(int min, int max);
   glm::vec2 InsideUnitCircle();

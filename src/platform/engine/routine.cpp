@@ -32,9 +32,14 @@ void RoutineScheduler::Arm(Entry& entry) {
   WaitRequest& wait = entry.H.promise().Wait;
   wait.ArmedFrame = Clock.GetFrameCount();
   switch (wait.Kind) {
-    case WaitKind::GameTime: wait.Deadline = Clock.GetTime() + wait.Seconds; break;
-    case WaitKind::RealTime: wait.Deadline = Clock.GetRealTime() + wait.Seconds; break;
-    default: break;
+    case WaitKind::GameTime:
+      wait.Deadline = Clock.GetTime() + wait.Seconds;
+      break;
+    case WaitKind::RealTime:
+      wait.Deadline = Clock.GetRealTime() + wait.Seconds;
+      break;
+    default:
+      break;
   }
 }
 
@@ -43,11 +48,16 @@ bool RoutineScheduler::IsReady(const Entry& entry) const {
   if (Clock.GetFrameCount() <= wait.ArmedFrame) return false;
   switch (wait.Kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameTime: return Clock.GetTime() >= wait.Deadline;
-    case WaitKind::RealTime: return Clock.GetRealTime() >= wait.Deadline;
-    case WaitKind::Until: return !wait.Predicate || wait.Predicate();
-    case WaitKind::Routine: return !IsRunning(wait.Child);
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::GameTime:
+      return Clock.GetTime() >= wait.Deadline;
+    case WaitKind::RealTime:
+      return Clock.GetRealTime() >= wait.Deadline;
+    case WaitKind::Until:
+      return !wait.Predicate || wait.Predicate();
+    case WaitKind::Routine:
+      return !IsRunning(wait.Child);
   }
   return true;
 }

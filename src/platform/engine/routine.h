@@ -37,7 +37,9 @@ class Routine {
   struct promise_type {
     WaitRequest Wait;
     std::exception_ptr Error;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -85,7 +87,9 @@ inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
   return {{WaitKind::Until, 0, 0, std::move(predicate), 0}};
 }
 // Waits until another routine has finished (or was stopped).
-inline WaitAwaiter WaitRoutine(RoutineHandle child) { return {{WaitKind::Routine, 0, 0, {}, child}}; }
+inline WaitAwaiter WaitRoutine(RoutineHandle child) {
+  return {{WaitKind::Routine, 0, 0, {}, child}};
+}
 
 class Time;
 

@@ -1,12 +1,11 @@
 #include "platform/engine/scene_object.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "platform/engine/world.h"
 #include "platform/engine/transform_math.h"
+#include "platform/engine/world.h"
 
 namespace engine {
 
@@ -49,7 +48,9 @@ void SceneObject::ActivationChanged(bool was_active) {
   }
 }
 
-SceneObject* SceneObject::GetParent() const { return Parent && !Parent->RootFlag ? Parent : nullptr; }
+SceneObject* SceneObject::GetParent() const {
+  return Parent && !Parent->RootFlag ? Parent : nullptr;
+}
 
 SceneObject* SceneObject::GetRoot() const {
   const SceneObject* o = this;
@@ -74,7 +75,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_pose) {
   std::unique_ptr<SceneObject> self;
   if (Parent) {
     auto& siblings = Parent->Children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
     self = std::move(*it);
     siblings.erase(it);
   } else {
@@ -153,13 +155,16 @@ glm::mat4 SceneObject::GetLocalToWorld() const {
 glm::mat4 SceneObject::GetWorldToLocal() const { return glm::inverse(GetLocalToWorld()); }
 
 glm::vec3 SceneObject::GetPosition() const {
-  if (Parent && !Parent->RootFlag) return glm::vec3(Parent->GetLocalToWorld() * glm::vec4(LocalPosition, 1));
+  if (Parent && !Parent->RootFlag)
+    return glm::vec3(Parent->GetLocalToWorld() * glm::vec4(LocalPosition, 1));
   return LocalPosition;
 }
 
 void SceneObject::SetPosition(glm::vec3 p) {
-  if (Parent && !Parent->RootFlag) LocalPosition = glm::vec3(Parent->GetWorldToLocal() * glm::vec4(p, 1));
-  else LocalPosition = p;
+  if (Parent && !Parent->RootFlag)
+    LocalPosition = glm::vec3(Parent->GetWorldToLocal() * glm::vec4(p, 1));
+  else
+    LocalPosition = p;
 }
 
 glm::quat SceneObject::GetRotation() const {
@@ -168,8 +173,10 @@ glm::quat SceneObject::GetRotation() const {
 }
 
 void SceneObject::SetRotation(glm::quat q) {
-  if (Parent && !Parent->RootFlag) LocalRotation = glm::normalize(glm::inverse(Parent->GetRotation()) * q);
-  else LocalRotation = glm::normalize(q);
+  if (Parent && !Parent->RootFlag)
+    LocalRotation = glm::normalize(glm::inverse(Parent->GetRotation()) * q);
+  else
+    LocalRotation = glm::normalize(q);
 }
 
 glm::vec3 SceneObject::GetEulerAngles() const { return EulerFromQuat(GetRotation()); }
@@ -196,8 +203,10 @@ void SceneObject::Translate(glm::vec3 delta, bool world_space) {
 
 void SceneObject::Rotate(glm::vec3 euler_degrees, bool world_space) {
   glm::quat r = QuatFromEuler(euler_degrees);
-  if (world_space) SetRotation(r * GetRotation());
-  else LocalRotation = glm::normalize(LocalRotation * r);
+  if (world_space)
+    SetRotation(r * GetRotation());
+  else
+    LocalRotation = glm::normalize(LocalRotation * r);
 }
 
 void SceneObject::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
@@ -207,7 +216,9 @@ void SceneObject::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
   SetRotation(r * GetRotation());
 }
 
-glm::vec3 SceneObject::TransformPoint(glm::vec3 local) const { return glm::vec3(GetLocalToWorld() * glm::vec4(local, 1)); }
+glm::vec3 SceneObject::TransformPoint(glm::vec3 local) const {
+  return glm::vec3(GetLocalToWorld() * glm::vec4(local, 1));
+}
 glm::vec3 SceneObject::InverseTransformPoint(glm::vec3 world) const {
   return glm::vec3(GetWorldToLocal() * glm::vec4(world, 1));
 }

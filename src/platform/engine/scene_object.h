@@ -3,15 +3,14 @@
 // a top-level object reports no parent.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -43,10 +42,12 @@ class SceneObject final : public Object {
   bool IsActiveInHierarchy() const { return ActiveInHierarchy; }
 
   // Hierarchy.
-  SceneObject* GetParent() const;          // null for a top-level object
+  SceneObject* GetParent() const;                                    // null for a top-level object
   void SetParent(SceneObject* parent, bool keep_world_pose = true);  // null: the scene's top level
   size_t GetChildCount() const { return Children.size(); }
-  SceneObject* GetChild(size_t index) const { return index < Children.size() ? Children[index].get() : nullptr; }
+  SceneObject* GetChild(size_t index) const {
+    return index < Children.size() ? Children[index].get() : nullptr;
+  }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   // "A/B/C" relative to this object.

@@ -12,8 +12,8 @@ enum class ClockSource { Simulated, System };
 
 class Time {
  public:
-  double GetTime() const { return GameTime; }             // game clock, seconds since start
-  double GetRealTime() const { return RealTime; }         // real clock, seconds since start
+  double GetTime() const { return GameTime; }      // game clock, seconds since start
+  double GetRealTime() const { return RealTime; }  // real clock, seconds since start
   double GetDeltaTime() const { return InPhysicsTick ? FixedStep : Delta; }
   double GetUnscaledDeltaTime() const { return RealDelta; }
   double GetFixedDeltaTime() const { return FixedStep; }

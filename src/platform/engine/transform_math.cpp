@@ -1,7 +1,6 @@
 #include "platform/engine/transform_math.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
 

@@ -56,17 +56,17 @@ World* World::Current() { return gCurrent; }
 void World::Step(double real_delta) {
   TimeState.BeginFrame(TimeState.GetSource() == ClockSource::Simulated ? TimeState.SimulatedStep()
                                                                        : real_delta);
-  InputState.BeginFrame(TimeState.GetFrameCount());                       // 1
+  InputState.BeginFrame(TimeState.GetFrameCount());  // 1
   if (InputState.IsQuitRequested()) QuitRequested = true;
-  RunPhysicsTicks();                                                       // 2
+  RunPhysicsTicks();  // 2
   for (auto& s : Services) s->OnBeforeFrameTicks();
-  RunFirstFrames();                                                        // 3
+  RunFirstFrames();  // 3
   RunFrameTicks();
   for (auto& s : Services) s->OnAfterFrameTicks();
-  Routines.ResumeAll();                                                    // 4
-  RunLateTicks();                                                          // 5
+  Routines.ResumeAll();  // 4
+  RunLateTicks();        // 5
   for (auto& s : Services) s->OnAfterLateTicks();
-  ProcessDestroys();                                                       // 6
+  ProcessDestroys();  // 6
   ProcessSceneLoad();
   for (auto& s : Services) s->OnEndFrame();
   CompactTickList();
@@ -90,7 +90,8 @@ void World::RunPhysicsTicks() {
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
-      if (c && c->FirstFrameDone && c->IsActiveAndEnabled()) RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
+      if (c && c->FirstFrameDone && c->IsActiveAndEnabled())
+        RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
     }
     for (auto& s : Services) s->OnPhysicsStep(step);
     TimeState.SetInPhysicsTick(false);
@@ -119,7 +120,8 @@ void World::RunFrameTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && c->FirstFrameDone && c->IsActiveAndEnabled()) RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
+    if (c && c->FirstFrameDone && c->IsActiveAndEnabled())
+      RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
   }
 }
 
@@ -256,7 +258,8 @@ SceneObject* World::Clone(const SceneObject& original, glm::vec3 position, glm::
 }
 
 // The copy is placed before it is attached, so its creation hooks see its final pose.
-SceneObject* World::AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* parent, const Pose* pose) {
+SceneObject* World::AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* parent,
+                                const Pose* pose) {
   if (!copy) return nullptr;
   SceneObject* holder = parent ? parent : SceneRoot.get();
   SceneObject* raw = copy.get();
@@ -338,7 +341,8 @@ SceneObject* World::FindByPath(std::string_view path) const {
 }
 
 namespace {
-void CollectTagged(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out, bool first_only) {
+void CollectTagged(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out,
+                   bool first_only) {
   for (size_t i = 0; i < o.GetChildCount(); ++i) {
     SceneObject* child = o.GetChild(i);
     if (!child->IsActiveInHierarchy() || child->IsDestroyQueued()) continue;
@@ -403,7 +407,8 @@ bool World::LoadSceneNow(std::string_view name) {
   return true;
 }
 
-void World::LoadSceneNow(std::string_view name, const std::function<void(SceneObject& root)>& build) {
+void World::LoadSceneNow(std::string_view name,
+                         const std::function<void(SceneObject& root)>& build) {
   auto root = std::make_unique<SceneObject>(*this, "Scene");
   root->RootFlag = true;
   root->ActiveInHierarchy = false;

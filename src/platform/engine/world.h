@@ -14,15 +14,14 @@
 #pragma once
 
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/engine/component.h"
 #include "platform/engine/content.h"
@@ -40,11 +39,11 @@ class WorldService {
   virtual ~WorldService() = default;
   virtual void OnPhysicsStep(double /*step*/) {}  // step 2, after the components' physics ticks
   virtual void OnBeforeFrameTicks() {}            // step 3, before any frame tick (UI presses)
-  virtual void OnAfterFrameTicks() {}             // step 3, after every frame tick (agents, animators)
-  virtual void OnAfterLateTicks() {}              // step 5
-  virtual void OnEndFrame() {}                    // step 6, after destroys and loads
-  virtual void OnSceneUnloading() {}              // before the old scene is torn down
-  virtual void OnSceneLoaded() {}                 // after the new scene's creation hooks
+  virtual void OnAfterFrameTicks() {}  // step 3, after every frame tick (agents, animators)
+  virtual void OnAfterLateTicks() {}   // step 5
+  virtual void OnEndFrame() {}         // step 6, after destroys and loads
+  virtual void OnSceneUnloading() {}   // before the old scene is torn down
+  virtual void OnSceneLoaded() {}      // after the new scene's creation hooks
 };
 
 class World {
@@ -76,7 +75,8 @@ class World {
   void Destroy(Component* component);
   void DontDestroyOnLoad(SceneObject* object);
 
-  SceneObject* FindByPath(std::string_view path) const;  // "/A/B" in the scene, then the run-long objects
+  SceneObject* FindByPath(
+      std::string_view path) const;  // "/A/B" in the scene, then the run-long objects
   SceneObject* FindWithTag(std::string_view tag) const;  // active objects only
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
   template <class T>
@@ -154,7 +154,8 @@ class World {
     glm::vec3 Position;
     glm::quat Rotation;
   };
-  SceneObject* AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* parent, const Pose* pose);
+  SceneObject* AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* parent,
+                           const Pose* pose);
 
   std::string ContentDir;
   Time TimeState;
@@ -164,7 +165,7 @@ class World {
   std::unique_ptr<SceneObject> SceneRoot;
   std::unique_ptr<SceneObject> PersistentRoot;
   std::unique_ptr<SceneObject> TemplateRoot;
-  std::vector<Component*> Ticking;           // created components, creation order; null = gone
+  std::vector<Component*> Ticking;  // created components, creation order; null = gone
   std::vector<Component*> PendingFirstFrame;
   std::vector<Ref<SceneObject>> DestroyObjects;
   std::vector<Ref<Component>> DestroyComponents;

@@ -11,11 +11,10 @@
 // stops playing once its last particle has died.
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <span>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/enum_info.h"

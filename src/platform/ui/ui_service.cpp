@@ -121,8 +121,9 @@ void UiService::CollectRootCanvases() {
     // World-space canvases belong to the scene, under every overlay whatever their sort
     // orders; insertion keeps equal keys in the order they joined.
     auto key = [](const Canvas* c) { return std::pair(c->IsOverlay(), c->SortOrder); };
-    auto at = std::upper_bound(Roots.begin(), Roots.end(), key(canvas),
-                               [&](const std::pair<bool, int>& k, const Canvas* c) { return k < key(c); });
+    auto at = std::upper_bound(
+        Roots.begin(), Roots.end(), key(canvas),
+        [&](const std::pair<bool, int>& k, const Canvas* c) { return k < key(c); });
     Roots.insert(at, canvas);
   }
 }

@@ -1,12 +1,12 @@
 #include "platform/window/canvas_painter.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include <imgui.h>
-
-#include "platform/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/ui/text.h"
 
 namespace engine {
 namespace {
@@ -66,7 +66,8 @@ void CanvasPainter::Draw(World& world, int width, int height) {
   BuildCanvasDrawList(world, width, height, Commands);
   if (Commands.empty()) return;
   ImDrawList* list = ImGui::GetBackgroundDrawList();
-  const float scale = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
+  const float scale =
+      ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
   const ToImGui to{static_cast<float>(height), scale};
   for (const UiDrawCommand& c : Commands) {
     if (c.Clipped) {
@@ -75,20 +76,24 @@ void CanvasPainter::Draw(World& world, int width, int height) {
     const ImU32 colour = ToImColor(c.Color);
     switch (c.Kind) {
       case UiDrawKind::Rect:
-        list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]), to(c.Corners[3]), colour);
+        list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]), to(c.Corners[3]),
+                            colour);
         break;
       case UiDrawKind::Image:
         if (c.FillMethod == EFillMethod::None) {
-          list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]), to(c.Corners[3]), colour);
+          list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]),
+                              to(c.Corners[3]), colour);
           break;
         }
         BuildFillShape(c, Fan);
-        for (size_t i = 1; i + 1 < Fan.size(); ++i) list->AddTriangleFilled(to(Fan[0]), to(Fan[i]), to(Fan[i + 1]), colour);
+        for (size_t i = 1; i + 1 < Fan.size(); ++i)
+          list->AddTriangleFilled(to(Fan[0]), to(Fan[i]), to(Fan[i + 1]), colour);
         break;
       case UiDrawKind::Text: {
         if (!Font || c.TextContent.empty()) break;
         const float size_px = std::max(1.0f, c.FontSize);
-        const float wrap = c.HorizontalOverflow == EHorizontalWrapMode::Wrap ? c.Bounds.Width() / scale : 0;
+        const float wrap =
+            c.HorizontalOverflow == EHorizontalWrapMode::Wrap ? c.Bounds.Width() / scale : 0;
         ImVec2 text = Font->CalcTextSizeA(size_px / scale, 1e9f, wrap, c.TextContent.data(),
                                           c.TextContent.data() + c.TextContent.size());
         const ImVec2 top_left = to({c.Bounds.Min.x, c.Bounds.Max.y});

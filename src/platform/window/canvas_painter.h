@@ -2,9 +2,8 @@
 // partial fill, and texts, back to front as the canvas draw list orders them.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "platform/ui/canvas_draw.h"
 

@@ -19,10 +19,10 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
-#include "platform/window/window_input.h"
-#include "platform/window/canvas_painter.h"
-#include "platform/window/world_painter.h"
 #include "platform/ui/ui_service.h"
+#include "platform/window/canvas_painter.h"
+#include "platform/window/window_input.h"
+#include "platform/window/world_painter.h"
 
 namespace engine {
 namespace {
@@ -33,13 +33,13 @@ void FitToDisplay(bool visible, int& width, int& height) {
   SDL_Rect usable;
   if (!visible || SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
   const float room = 0.92f;
-  const float scale = std::min({1.0f, room * static_cast<float>(usable.w) / static_cast<float>(width),
-                                room * static_cast<float>(usable.h) / static_cast<float>(height)});
+  const float scale =
+      std::min({1.0f, room * static_cast<float>(usable.w) / static_cast<float>(width),
+                room * static_cast<float>(usable.h) / static_cast<float>(height)});
   if (scale >= 1.0f || scale <= 0.0f) return;
   width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
   height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
 }
-
 
 constexpr float kOverlayFontSize = 17;
 
@@ -267,7 +267,8 @@ void WindowFrontEnd::Render(World& world) {
   ImGui::NewFrame();
   if (UiService* ui = world.GetService<UiService>(); ui && ui != MeasuredUi && Canvases) {
     CanvasPainter* painter = Canvases.get();
-    ui->SetTextMeasurer([painter](std::string_view text, float size) { return painter->MeasureText(text, size); });
+    ui->SetTextMeasurer(
+        [painter](std::string_view text, float size) { return painter->MeasureText(text, size); });
     MeasuredUi = ui;
   }
   if (Canvases) Canvases->Draw(world, width, height);

@@ -12,10 +12,10 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "platform/anim/animator.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
-#include "platform/anim/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
@@ -184,7 +184,8 @@ WorldPainter::~WorldPainter() {
   if (Program) glDeleteProgram(Program);
 }
 
-void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view, const glm::mat4& parent_pose) {
+void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view,
+                           const glm::mat4& parent_pose) {
   if (!object.IsActiveInHierarchy()) return;
   glm::mat4 pose = parent_pose;
   if (auto* animator = object.GetComponent<Animator>(); animator && animator->IsActiveAndEnabled())
@@ -209,7 +210,8 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view, con
 }
 
 // Particles are drawn as small lit spheres in their start colour, shrinking as they age.
-void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose) {
+void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& view,
+                                    const glm::mat4& pose) {
   for (const auto& component : object.GetComponents()) {
     const auto* effect = dynamic_cast<const ParticleEffect*>(component.get());
     if (!effect || effect->IsDestroyQueued() || !effect->IsActiveAndEnabled()) continue;
@@ -217,13 +219,15 @@ void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& 
                                 ? pose * object.GetLocalToWorld()
                                 : pose;
     for (const Particle& p : effect->LiveParticles()) {
-      const float life = p.StartLifetime > 0 ? std::clamp(p.RemainingLifetime / p.StartLifetime, 0.0f, 1.0f) : 1;
+      const float life =
+          p.StartLifetime > 0 ? std::clamp(p.RemainingLifetime / p.StartLifetime, 0.0f, 1.0f) : 1;
       const float size = p.StartSize * (0.4f + 0.6f * life);
       if (size <= 0) continue;
       DrawItem item;
       item.Mesh = static_cast<int>(MeshKind::Sphere);
-      item.Model = glm::scale(glm::translate(glm::mat4(1), glm::vec3(space * glm::vec4(p.Position, 1))),
-                              glm::vec3(size));
+      item.Model =
+          glm::scale(glm::translate(glm::mat4(1), glm::vec3(space * glm::vec4(p.Position, 1))),
+                     glm::vec3(size));
       item.Colour = glm::clamp(p.StartColor, glm::vec4(0), glm::vec4(1));
       if (!Finite(item.Model) || item.Colour.a <= 0) continue;
       item.Depth = (view * item.Model[3]).z;

@@ -1,3 +1,5 @@
+#include "platform/engine/content.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/content.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/world.h"
 #include "support/test_world.h"
@@ -59,12 +60,15 @@ class Holder : public Component {
 class ContentDir {
  public:
   ContentDir() {
-    Path = std::filesystem::temp_directory_path() / ("entourage-content-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(Counter++));
-    for (const char* d : {"scenes", "prefabs", "assets"}) std::filesystem::create_directories(Path / d);
+    Path = std::filesystem::temp_directory_path() /
+           ("entourage-content-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+    for (const char* d : {"scenes", "prefabs", "assets"})
+      std::filesystem::create_directories(Path / d);
   }
   ~ContentDir() { std::filesystem::remove_all(Path); }
-  void Write(const std::string& relative, const std::string& text) { std::ofstream(Path / relative) << text; }
+  void Write(const std::string& relative, const std::string& text) {
+    std::ofstream(Path / relative) << text;
+  }
   std::string Dir() const { return Path.string(); }
 
  private:
@@ -79,7 +83,8 @@ class ContentTest : public ::testing::Test {
     TypeRegistry::Global().Register<Recipe>();
     Dir.Write("build.json", R"({"scenes": ["Main", "Second"]})");
     Dir.Write("assets/Rich.json", R"({"type": "Recipe", "Items": ["Money", "Money"]})");
-    Dir.Write("prefabs/Dude.json", R"({"name": "Dude", "components": [{"type": "Holder", "Target": "/Hat"}],
+    Dir.Write("prefabs/Dude.json",
+              R"({"name": "Dude", "components": [{"type": "Holder", "Target": "/Hat"}],
                                       "children": [{"name": "Hat", "position": [0, 2, 0]}]})");
   }
   ContentDir Dir;
@@ -215,7 +220,8 @@ TEST_F(ContentTest, CloneRemapsReferencesInsideTheCopyAndKeepsOutsideOnes) {
   EXPECT_FLOAT_EQ(h->Speed, 7);
   EXPECT_EQ(h->Target.Get(), copy->Find("Inner"));
   EXPECT_EQ(h->Other.Get(), h);
-  EXPECT_EQ(copy->Find("Inner")->GetComponent<Holder>()->Target.Get(), world.FindByPath("/Outside"));
+  EXPECT_EQ(copy->Find("Inner")->GetComponent<Holder>()->Target.Get(),
+            world.FindByPath("/Outside"));
   EXPECT_NEAR(copy->GetPosition().x, 9, 1e-5);
 }
 
@@ -227,7 +233,8 @@ TEST_F(ContentTest, CheckAllReportsMissingBuildScenesAndBrokenFiles) {
   std::string all;
   for (auto& e : errors) all += e.Format() + "\n";
   EXPECT_NE(all.find("scene \"Second\" has no file"), std::string::npos) << all;
-  EXPECT_NE(all.find("assets/Broken.json: field \"Items\": expected a list"), std::string::npos) << all;
+  EXPECT_NE(all.find("assets/Broken.json: field \"Items\": expected a list"), std::string::npos)
+      << all;
 }
 
 }  // namespace

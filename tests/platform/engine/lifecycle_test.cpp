@@ -89,11 +89,13 @@ TEST_F(LifecycleTest, ComponentsTickInCreationOrderAndCloneWaitsForNextFrame) {
   SceneObject* copy = w.World.Clone(first->GetSceneObject());
   ASSERT_TRUE(copy && copy->GetComponent<Tracer>());
   copy->GetComponent<Tracer>()->Label = "c";
-  EXPECT_EQ(Trace, (std::vector<std::string>{"1.OnCreate", "1.OnActivate"}));  // label copied, then changed
+  EXPECT_EQ(Trace, (std::vector<std::string>{"1.OnCreate",
+                                             "1.OnActivate"}));  // label copied, then changed
   Trace.clear();
   w.Step();
-  EXPECT_EQ(Trace, (std::vector<std::string>{"c.OnFirstFrame", "1.OnFrameTick", "2.OnFrameTick", "c.OnFrameTick",
-                                             "1.OnLateFrameTick", "2.OnLateFrameTick", "c.OnLateFrameTick"}));
+  EXPECT_EQ(Trace, (std::vector<std::string>{"c.OnFirstFrame", "1.OnFrameTick", "2.OnFrameTick",
+                                             "c.OnFrameTick", "1.OnLateFrameTick",
+                                             "2.OnLateFrameTick", "c.OnLateFrameTick"}));
 }
 
 TEST_F(LifecycleTest, InactiveParentDefersCreationUntilActivated) {
@@ -149,7 +151,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndRefsGoNullAfterTheFrame) {
   EXPECT_FALSE(ref);
   // Children first; each object's deactivation before its destruction.
   std::vector<std::string> tail(Trace.end() - 4, Trace.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"c.OnDeactivate", "c.OnDestroy", "p.OnDeactivate", "p.OnDestroy"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"c.OnDeactivate", "c.OnDestroy", "p.OnDeactivate",
+                                            "p.OnDestroy"}));
 }
 
 TEST(Routines, WaitsResumeOnGameClockAndStopByHandle) {

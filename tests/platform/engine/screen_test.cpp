@@ -1,9 +1,10 @@
+#include "platform/engine/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/engine/screen.h"
 #include "support/test_world.h"
 
 namespace engine {

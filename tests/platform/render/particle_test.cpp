@@ -2,9 +2,8 @@
 
 #include <array>
 #include <functional>
-#include <vector>
-
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "platform/engine/random.h"
 #include "platform/render/particles.h"
