@@ -19,6 +19,7 @@
 #include "foundation/c_time.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/world.h"
 #include "ui/gameplay_ui_base.h"
 
@@ -818,52 +819,22 @@ std::string CAppBase::GetRewardVideoAnalyticsPlacementId(int placement) const {
 
 // ---- design-time bindings ------------------------------------------------------------------
 
-bool CAppBase::Invoke(std::string_view operation) {
-  constexpr std::string_view kSpecial = "SetSpecialSceneLoadRequest(";
-  if (operation.substr(0, kSpecial.size()) == kSpecial && operation.size() > kSpecial.size() &&
-      operation.back() == ')') {
-    const std::string_view digits =
-        operation.substr(kSpecial.size(), operation.size() - kSpecial.size() - 1);
-    int level_ind = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), level_ind);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-      engine::Log::Error("CAppBase on \"" + GetSceneObject().GetPath() + "\": binding \"" +
-                         std::string(operation) + "\": the level index is not an integer; ignored");
-      return true;
-    }
-    SetSpecialSceneLoadRequest(level_ind);
-    return true;
-  }
-  if (operation == "OnRestartClicked")
-    OnRestartClicked();
-  else if (operation == "OnNextLevelClicked")
-    OnNextLevelClicked();
-  else if (operation == "OnNextLevelWithWithMultipliedCoinClicked")
-    OnNextLevelWithWithMultipliedCoinClicked();
-  else if (operation == "PassLevel")
-    PassLevel();
-  else if (operation == "StartPlay")
-    StartPlay();
-  else if (operation == "OnShowInventoryClicked")
-    OnShowInventoryClicked();
-  else if (operation == "OnInventoryCloseClicked")
-    OnInventoryCloseClicked();
-  else if (operation == "OnWatchVideoAndGetRewardClicked")
-    OnWatchVideoAndGetRewardClicked();
-  else if (operation == "OnReviveClicked")
-    OnReviveClicked();
-  else if (operation == "OnGameEndWithSuccessAnimationFinished")
-    OnGameEndWithSuccessAnimationFinished();
-  else if (operation == "OnScreenTab")
-    OnScreenTab();
-  else if (operation == "OnScreenTouch")
-    OnScreenTouch();
-  else if (operation == "ChangeNextLevel")
-    ChangeNextLevel();
-  else
-    return engine::Component::Invoke(operation);
-  return true;
+void CAppBase::Operations(engine::OpTable& ops) {
+  ops("SetSpecialSceneLoadRequest", &CAppBase::SetSpecialSceneLoadRequest, {"levelInd"});
+  ops("OnRestartClicked", &CAppBase::OnRestartClicked);
+  ops("OnNextLevelClicked", &CAppBase::OnNextLevelClicked);
+  ops("OnNextLevelWithWithMultipliedCoinClicked",
+      &CAppBase::OnNextLevelWithWithMultipliedCoinClicked);
+  ops("PassLevel", &CAppBase::PassLevel);
+  ops("StartPlay", &CAppBase::StartPlay);
+  ops("OnShowInventoryClicked", &CAppBase::OnShowInventoryClicked);
+  ops("OnInventoryCloseClicked", &CAppBase::OnInventoryCloseClicked);
+  ops("OnWatchVideoAndGetRewardClicked", &CAppBase::OnWatchVideoAndGetRewardClicked);
+  ops("OnReviveClicked", &CAppBase::OnReviveClicked);
+  ops("OnGameEndWithSuccessAnimationFinished", &CAppBase::OnGameEndWithSuccessAnimationFinished);
+  ops("OnScreenTab", &CAppBase::OnScreenTab);
+  ops("OnScreenTouch", &CAppBase::OnScreenTouch);
+  ops("ChangeNextLevel", &CAppBase::ChangeNextLevel);
 }
 
 }  // namespace entourage

@@ -117,7 +117,7 @@ class CAppBase : public engine::Component, public IObserver {
   virtual std::string GetRewardVideoAnalyticsPlacementId(int placement) const;
 
   void OnDestroy() override;
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
   // Queries.
   bool GetIsLaunchModeInstantGameplayLoad() const {

@@ -1,5 +1,6 @@
 #include "app/product_specific_game_manager.h"
 
+#include "platform/engine/operations.h"
 #include "ui/gameplay_ui_base.h"
 
 namespace entourage {
@@ -23,12 +24,8 @@ void CProductSpecificGameManager::OnDestroy() {
 
 void CProductSpecificGameManager::StartCountDown() { StartRoutine(CountDown()); }
 
-bool CProductSpecificGameManager::Invoke(std::string_view operation) {
-  if (operation == "StartCountDown") {
-    StartCountDown();
-    return true;
-  }
-  return CGameManagerBase::Invoke(operation);
+void CProductSpecificGameManager::Operations(engine::OpTable& ops) {
+  ops("StartCountDown", &CProductSpecificGameManager::StartCountDown);
 }
 
 engine::Routine CProductSpecificGameManager::CountDown() {

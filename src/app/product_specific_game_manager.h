@@ -31,7 +31,7 @@ class CProductSpecificGameManager : public CGameManagerBase {
   void OnSwipeDown(float angle) override { CGameManagerBase::OnSwipeDown(angle); }
 
   void StartCountDown();
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
  private:
   engine::Routine CountDown();

@@ -12,6 +12,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "gameplay/recipe_so.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
@@ -22,13 +23,18 @@ namespace entourage {
 
 namespace {
 
-// The operations the HUD's buttons are bound to.
-constexpr std::string_view kPlay = "StartPlay";
-constexpr std::string_view kNext = "OnNextLevelClicked";
-constexpr std::string_view kMultiply = "OnNextLevelWithWithMultipliedCoinClicked";
-constexpr std::string_view kRestart = "OnRestartClicked";
-constexpr std::string_view kSkip = "PassLevel";
-constexpr std::string_view kSpecial = "SetSpecialSceneLoadRequest";
+// The HUD's buttons are found by what they call: the names come from the application's
+// operations table, so a renamed operation moves the bot with it.
+std::string_view PlayOp() { return engine::OperationName(&CAppBase::StartPlay); }
+std::string_view NextOp() { return engine::OperationName(&CAppBase::OnNextLevelClicked); }
+std::string_view MultiplyOp() {
+  return engine::OperationName(&CAppBase::OnNextLevelWithWithMultipliedCoinClicked);
+}
+std::string_view RestartOp() { return engine::OperationName(&CAppBase::OnRestartClicked); }
+std::string_view SkipOp() { return engine::OperationName(&CAppBase::PassLevel); }
+std::string_view SpecialOp() {
+  return engine::OperationName(&CAppBase::SetSpecialSceneLoadRequest);
+}
 
 // Where the thumb goes down for the joystick, as a share of the screen: low and central, so a
 // full push in any direction stays on the screen.
@@ -238,7 +244,7 @@ void CAutoplayBot::StepMenu() {
     --Cooldown;
     return;
   }
-  EPress press = PressFirst({kPlay});
+  EPress press = PressFirst({PlayOp()});
   if (press == EPress::None)
     if (const std::optional<glm::vec2> area = FindTapToPlay(World))
       press = PressWhenSettled("tap to play", *area);
@@ -395,17 +401,17 @@ void CAutoplayBot::StepResult() {
   EPress press = EPress::None;
   if (won && Policy.SpecialAfter == Levels.back().Number && !SpecialPressed) {
     // The special button may move on by itself; if it does not, the next press is the next level.
-    press = PressFirst({kSpecial});
+    press = PressFirst({SpecialOp()});
     if (press == EPress::Waiting) return;
     SpecialPressed = true;
   }
   if (press == EPress::None) {
     if (won)
-      press = Policy.MultiplyCoins ? PressFirst({kMultiply, kNext, kRestart, kSkip})
-                                   : PressFirst({kNext, kMultiply, kRestart, kSkip});
+      press = Policy.MultiplyCoins ? PressFirst({MultiplyOp(), NextOp(), RestartOp(), SkipOp()})
+                                   : PressFirst({NextOp(), MultiplyOp(), RestartOp(), SkipOp()});
     else
-      press = Policy.RestartOnFail ? PressFirst({kRestart, kSkip, kNext})
-                                   : PressFirst({kSkip, kRestart, kNext});
+      press = Policy.RestartOnFail ? PressFirst({RestartOp(), SkipOp(), NextOp()})
+                                   : PressFirst({SkipOp(), RestartOp(), NextOp()});
   }
   if (press != EPress::Pressed) return;
   Phase = EBotPhase::Leaving;

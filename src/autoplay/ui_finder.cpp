@@ -36,7 +36,7 @@ std::optional<glm::vec2> FindButton(engine::World& world, std::string_view opera
     if (!engine::CanvasGroup::AllowsInteraction(object)) continue;
     bool bound = false;
     for (const engine::UiBinding& binding : button->GetOnClick())
-      if (binding.Operation.rfind(operation, 0) == 0) bound = true;
+      if (!operation.empty() && binding.Operation == operation) bound = true;
     const size_t bindings = button->GetOnClick().size();
     if (!bound || (best && bindings >= best_bindings)) continue;
     const engine::RectTransform* rect = engine::RectTransform::Of(object);

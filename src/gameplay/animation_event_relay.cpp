@@ -1,6 +1,7 @@
 #include "gameplay/animation_event_relay.h"
 
 #include "gameplay/player_controller.h"
+#include "platform/engine/operations.h"
 
 namespace entourage {
 
@@ -10,10 +11,8 @@ void CAnimationEventRelay::OnAnimationEvent(std::string_view function, std::stri
   if (function == kRelayEvent) Relay();
 }
 
-bool CAnimationEventRelay::Invoke(std::string_view operation) {
-  if (operation != kRelayEvent) return engine::Component::Invoke(operation);
-  Relay();
-  return true;
+void CAnimationEventRelay::Operations(engine::OpTable& ops) {
+  ops(kRelayEvent, &CAnimationEventRelay::Relay);
 }
 
 void CAnimationEventRelay::Relay() {

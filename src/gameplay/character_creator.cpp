@@ -5,6 +5,7 @@
 #include "gameplay/character_data.h"
 #include "gameplay/fuser.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 
 namespace entourage {
 
@@ -16,14 +17,9 @@ void CCharacterCreator::Describe(engine::Fields& f) {
   f("Players", Players);
 }
 
-bool CCharacterCreator::Invoke(std::string_view operation) {
-  if (operation == "Increment")
-    Increment();
-  else if (operation == "Decrement")
-    Decrement();
-  else
-    return engine::Component::Invoke(operation);
-  return true;
+void CCharacterCreator::Operations(engine::OpTable& ops) {
+  ops("Increment", &CCharacterCreator::Increment);
+  ops("Decrement", &CCharacterCreator::Decrement);
 }
 
 void CCharacterCreator::ReportField(std::string_view field, std::string_view message) const {

@@ -51,7 +51,7 @@ class CCharacterCreator : public engine::Component {
   // On the fusing station's OnFuseSucceed.
   void SaveCharacterData(CRecipeSO* recipe);
 
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
  private:
   void ChangeCharacter(int selected_player, int deselected_player);

@@ -6,6 +6,7 @@
 #include "gameplay/feromen_follower.h"
 #include "gameplay/slippery_floor.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
@@ -35,12 +36,8 @@ void CFeromenSupplier::OnCreate() {
       engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
 }
 
-bool CFeromenSupplier::Invoke(std::string_view operation) {
-  if (operation == "SetReAtract") {
-    SetReAtract();
-    return true;
-  }
-  return Component::Invoke(operation);
+void CFeromenSupplier::Operations(engine::OpTable& ops) {
+  ops("SetReAtract", &CFeromenSupplier::SetReAtract);
 }
 
 void CFeromenSupplier::SetComperationItems(CRecipeSO* recipe) { ComperationRecipe = recipe; }

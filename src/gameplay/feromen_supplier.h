@@ -57,7 +57,7 @@ class CFeromenSupplier : public engine::Component, public IFeromenEmitter {
   void Describe(engine::Fields& f) override;
   void OnCreate() override;
   void OnFrameTick() override;
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
   // IFeromenEmitter.
   void SetComperationItems(CRecipeSO* recipe) override;

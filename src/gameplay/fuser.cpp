@@ -9,6 +9,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/render/particles.h"
 
 namespace entourage {
@@ -21,14 +22,9 @@ void CFuser::Describe(engine::Fields& f) {
   f("Recipes", Recipes);
 }
 
-bool CFuser::Invoke(std::string_view operation) {
-  if (operation == "EnableItems")
-    EnableItems();
-  else if (operation == "ItemRemoved")
-    ItemRemoved();
-  else
-    return engine::Component::Invoke(operation);
-  return true;
+void CFuser::Operations(engine::OpTable& ops) {
+  ops("EnableItems", &CFuser::EnableItems);
+  ops("ItemRemoved", &CFuser::ItemRemoved);
 }
 
 void CFuser::ReportField(std::string_view field, std::string_view message) const {

@@ -91,7 +91,7 @@ class CFuser : public engine::Component {
   const std::vector<EItemType>& GetIngredients() const { return ingredients; }
   bool IsHandingOver() const { return IsRoutineRunning(HandOver); }
 
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
  private:
   void Fuse();

@@ -14,6 +14,7 @@
 #include "gameplay/player_partners.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/physics/physics_world.h"
@@ -39,18 +40,11 @@ void CPlayerController::Describe(engine::Fields& f) {
   f("WalkParticles", WalkParticles);
 }
 
-bool CPlayerController::Invoke(std::string_view operation) {
-  if (operation == "GetUp")
-    GetUp();
-  else if (operation == "DisolveBodies")
-    DisolveBodies();
-  else if (operation == "DeactivateJoystick")
-    DeactivateJoystick();
-  else if (operation == "SetBodyToStarting")
-    SetBodyToStarting();
-  else
-    return CBaseCharacterController::Invoke(operation);
-  return true;
+void CPlayerController::Operations(engine::OpTable& ops) {
+  ops("GetUp", &CPlayerController::GetUp);
+  ops("DisolveBodies", &CPlayerController::DisolveBodies);
+  ops("DeactivateJoystick", &CPlayerController::DeactivateJoystick);
+  ops("SetBodyToStarting", &CPlayerController::SetBodyToStarting);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------

@@ -91,7 +91,7 @@ class CPlayerController : public CBaseCharacterController {
   void CheckGameState();
   void PlayTutorial();
 
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
   // The walk-effect copies made at the first frame, in recipe order.
   const std::vector<engine::Ref<engine::SceneObject>>& GetWalkEffects() const {

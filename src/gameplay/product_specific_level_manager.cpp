@@ -12,6 +12,7 @@
 #include "gameplay/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_agent.h"
 
@@ -26,16 +27,10 @@ void CProductSpecificLevelManager::Describe(engine::Fields& f) {
   f("PlayLevel", PlayLevel);
 }
 
-bool CProductSpecificLevelManager::Invoke(std::string_view operation) {
-  if (operation == "JusStack")
-    JusStack();
-  else if (operation == "SwitchLevels")
-    SwitchLevels();
-  else if (operation == "RestFollowers")
-    RestFollowers();
-  else
-    return CLevelManagerBase::Invoke(operation);
-  return true;
+void CProductSpecificLevelManager::Operations(engine::OpTable& ops) {
+  ops("JusStack", &CProductSpecificLevelManager::JusStack);
+  ops("SwitchLevels", &CProductSpecificLevelManager::SwitchLevels);
+  ops("RestFollowers", &CProductSpecificLevelManager::RestFollowers);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------

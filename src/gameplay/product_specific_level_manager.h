@@ -61,7 +61,7 @@ class CProductSpecificLevelManager : public CLevelManagerBase, public IPlayerLev
   void OnFirstFrame() override;
   void OnFrameTick() override;
   void OnDestroy() override;
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
   // The follower list.
   const std::vector<engine::Ref<engine::SceneObject>>& GetFollowers() const { return Followers; }

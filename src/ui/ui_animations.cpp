@@ -10,6 +10,7 @@
 
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
@@ -43,70 +44,6 @@ engine::Routine Animate(const engine::Time& clock, float rate, bool at_once, Wri
     }
   }
   finish();
-}
-
-// A call written in data: "Name" or "Name(a, b, c)".
-struct ParsedCall {
-  static constexpr size_t kMaxArgs = 9;
-  std::string_view Name;
-  std::array<std::string_view, kMaxArgs> Args{};
-  size_t Count = 0;
-  bool Ok = true;
-};
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-ParsedCall ParseCall(std::string_view text) {
-  ParsedCall call;
-  text = Trim(text);
-  const size_t open = text.find('(');
-  if (open == std::string_view::npos) {
-    call.Name = text;
-    return call;
-  }
-  call.Name = Trim(text.substr(0, open));
-  if (text.back() != ')') {
-    call.Ok = false;
-    return call;
-  }
-  std::string_view inside = Trim(text.substr(open + 1, text.size() - open - 2));
-  if (inside.empty()) return call;
-  for (;;) {
-    const size_t comma = inside.find(',');
-    if (call.Count == ParsedCall::kMaxArgs) {
-      call.Ok = false;
-      return call;
-    }
-    call.Args[call.Count++] = Trim(inside.substr(0, comma));
-    if (comma == std::string_view::npos) break;
-    inside.remove_prefix(comma + 1);
-  }
-  return call;
-}
-
-bool ReadNumber(std::string_view text, float& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
-bool ReadNumber(std::string_view text, int& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
-// Reads every argument of `call` from `first` on into `out`; false on any that is not a number.
-template <class T, size_t N>
-bool ReadNumbers(const ParsedCall& call, size_t first, std::array<T, N>& out) {
-  if (call.Count < first + N) return false;
-  for (size_t i = 0; i < N; ++i)
-    if (!ReadNumber(call.Args[first + i], out[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -474,105 +411,33 @@ void CUIAnimations::ResetOnGroupAlphaAnimationFinished() { OnGroupAlphaAnimation
 
 // ---- operations named in data ------------------------------------------------------------
 
-bool CUIAnimations::Invoke(std::string_view operation) {
-  const ParsedCall call = ParseCall(operation);
-  const std::string_view name = call.Name;
-  auto bad_arguments = [&] {
-    engine::Log::Error("CUIAnimations on " + GetSceneObject().GetPath() +
-                       ": cannot read the arguments of \"" + std::string(operation) + "\"");
-    return true;
-  };
-  auto expect = [&](size_t count) { return call.Ok && call.Count == count; };
-
-  if (name == "ScaleZeroOneElastic" || name == "FillImageZeroOne" || name == "FillImageOneZero" ||
-      name.starts_with("ResetOn")) {
-    if (name == "ScaleZeroOneElastic")
-      ScaleZeroOneElastic();
-    else if (name == "FillImageZeroOne")
-      FillImageZeroOne();
-    else if (name == "FillImageOneZero")
-      FillImageOneZero();
-    else if (name == "ResetOnScaleAnimationFinished")
-      ResetOnScaleAnimationFinished();
-    else if (name == "ResetOnTextAnimationFinished")
-      ResetOnTextAnimationFinished();
-    else if (name == "ResetOnFillAnimationFinished")
-      ResetOnFillAnimationFinished();
-    else if (name == "ResetOnColorAnimationFinished")
-      ResetOnColorAnimationFinished();
-    else if (name == "ResetOnGroupAlphaAnimationFinished")
-      ResetOnGroupAlphaAnimationFinished();
-    else
-      return false;
-    return expect(0) ? true : bad_arguments();
-  }
-
-  // Plain function pointers rather than member pointers: g++ 12's UB sanitizer misreads calls
-  // through member pointers.
-  using FromToSpeed = void (*)(CUIAnimations&, float, float, float);
-  struct ThreeArgOp {
-    std::string_view Name;
-    FromToSpeed Op;
-  };
-  static constexpr ThreeArgOp kThreeArgOps[] = {
-      {"GroupAlphaFromToLinear", [](CUIAnimations& a, float from, float to,
-                                    float speed) { a.GroupAlphaFromToLinear(from, to, speed); }},
-      {"ScaleFromToLinear", [](CUIAnimations& a, float from, float to,
-                               float speed) { a.ScaleFromToLinear(from, to, speed); }},
-      {"ScaleFromToElasticOut", [](CUIAnimations& a, float from, float to,
-                                   float speed) { a.ScaleFromToElasticOut(from, to, speed); }},
-      {"FillImageElastic", [](CUIAnimations& a, float from, float to,
-                              float speed) { a.FillImageElastic(from, to, speed); }},
-      {"FillImageFromToLinear", [](CUIAnimations& a, float from, float to,
-                                   float speed) { a.FillImageFromToLinear(from, to, speed); }},
-      {"FillImageInCubicSmall", [](CUIAnimations& a, float from, float to,
-                                   float speed) { a.FillImageInCubicSmall(from, to, speed); }},
-  };
-  for (const ThreeArgOp& op : kThreeArgOps) {
-    if (name != op.Name) continue;
-    std::array<float, 3> v{};
-    if (!expect(3) || !ReadNumbers(call, 0, v)) return bad_arguments();
-    op.Op(*this, v[0], v[1], v[2]);
-    return true;
-  }
-
-  if (name == "ScaleDownUpElastic") {
-    std::array<float, 1> v{};
-    if (!expect(1) || !ReadNumbers(call, 0, v)) return bad_arguments();
-    ScaleDownUpElastic(v[0]);
-    return true;
-  }
-  if (name == "AnimateCounterText") {
-    std::array<int, 2> v{};
-    if (expect(1) && ReadNumber(call.Args[0], v[0])) {
-      AnimateCounterText(v[0]);
-      return true;
-    }
-    if (!expect(2) || !ReadNumbers(call, 0, v)) return bad_arguments();
-    AnimateCounterText(v[0], v[1]);
-    return true;
-  }
-  if (name == "ScaleFromTo") {
-    std::array<float, 3> v{};
-    if (!expect(4) || !ReadNumbers(call, 0, v)) return bad_arguments();
-    const std::optional<EEasingCurve> curve = engine::EnumFromName<EEasingCurve>(call.Args[3]);
-    if (!curve) return bad_arguments();
-    ScaleFromTo(v[0], v[1], v[2], Easing::Get(*curve));
-    return true;
-  }
-  if (name == "ColorFromToLinear") {
-    std::array<float, 9> v{};
-    if (!expect(9) || !ReadNumbers(call, 0, v)) return bad_arguments();
-    ColorFromToLinear({v[0], v[1], v[2], v[3]}, {v[4], v[5], v[6], v[7]}, v[8]);
-    return true;
-  }
-  if (name == "ColorCurrentToLinear") {
-    std::array<float, 5> v{};
-    if (!expect(5) || !ReadNumbers(call, 0, v)) return bad_arguments();
-    ColorCurrentToLinear({v[0], v[1], v[2], v[3]}, v[4]);
-    return true;
-  }
-  return false;
+void CUIAnimations::Operations(engine::OpTable& ops) {
+  using A = CUIAnimations;
+  ops("GroupAlphaFromToLinear", &A::GroupAlphaFromToLinear, {"from", "to", "speed"});
+  ops("ScaleFromTo",
+      [](A& a, float from, float to, float speed, EEasingCurve curve) {
+        a.ScaleFromTo(from, to, speed, Easing::Get(curve));
+      },
+      {"from", "to", "speed", "easing"});
+  ops("ScaleFromToLinear", &A::ScaleFromToLinear, {"from", "to", "speed"});
+  ops("ScaleFromToElasticOut", &A::ScaleFromToElasticOut, {"from", "to", "speed"});
+  ops("ScaleDownUpElastic", &A::ScaleDownUpElastic, {"scale"});
+  ops("ScaleZeroOneElastic", &A::ScaleZeroOneElastic);
+  ops("AnimateCounterText", [](A& a, int from, int to) { a.AnimateCounterText(from, to); },
+      {"from", "to"});
+  ops("AnimateCounterText", [](A& a, int to) { a.AnimateCounterText(to); }, {"to"});
+  ops("FillImageElastic", &A::FillImageElastic, {"from", "to", "speed"});
+  ops("FillImageFromToLinear", &A::FillImageFromToLinear, {"from", "to", "speed"});
+  ops("FillImageInCubicSmall", &A::FillImageInCubicSmall, {"from", "to", "speed"});
+  ops("FillImageZeroOne", &A::FillImageZeroOne);
+  ops("FillImageOneZero", &A::FillImageOneZero);
+  ops("ColorFromToLinear", &A::ColorFromToLinear, {"from", "to", "speed"});
+  ops("ColorCurrentToLinear", &A::ColorCurrentToLinear, {"to", "speed"});
+  ops("ResetOnScaleAnimationFinished", &A::ResetOnScaleAnimationFinished);
+  ops("ResetOnTextAnimationFinished", &A::ResetOnTextAnimationFinished);
+  ops("ResetOnFillAnimationFinished", &A::ResetOnFillAnimationFinished);
+  ops("ResetOnColorAnimationFinished", &A::ResetOnColorAnimationFinished);
+  ops("ResetOnGroupAlphaAnimationFinished", &A::ResetOnGroupAlphaAnimationFinished);
 }
 
 }  // namespace entourage

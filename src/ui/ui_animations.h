@@ -63,10 +63,9 @@ class CUIAnimations : public engine::Component {
   engine::Ref<engine::CanvasGroup> m_WidgetGroup;   // the alpha channel
 
   void Describe(engine::Fields& f) override;
-  // Parameterless operations by name, and the others with their arguments in the text:
-  // "ScaleDownUpElastic(1.3)", "AnimateCounterText(0, 250)", "ScaleFromTo(0, 1, 2, OutCubic)",
-  // "ColorFromToLinear(1, 1, 1, 0, 1, 1, 1, 1, 2)" (from and to as r, g, b, a; then speed).
-  bool Invoke(std::string_view operation) override;
+  // What content may call: every channel's operations with their arguments
+  // ({"Operation": "ScaleFromTo", "Arguments": [0, 1, 2, "OutCubic"]}; colours as [r, g, b, a]).
+  static void Operations(engine::OpTable& ops);
 
   // Alpha channel.
   void GroupAlphaFromToLinear(float from, float to, float speed);

@@ -1,6 +1,7 @@
 #include "ui/ui_clip_player.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "ui/ui_animations.h"
 
@@ -9,6 +10,15 @@ namespace entourage {
 void CUIClipStep::Describe(engine::Fields& f) {
   f("AtSec", AtSec);
   f("Operation", Operation);
+  f("Arguments", Arguments);
+}
+
+std::string CUIClipStep::Bind(std::string_view type_name) {
+  engine::BoundCall call;
+  std::string error = engine::BindOperation(type_name, Operation, Arguments, call);
+  Bound = call.Op;
+  BoundValues = std::move(call.Values);
+  return error;
 }
 
 void CUIClipPlayer::Describe(engine::Fields& f) {
@@ -16,6 +26,17 @@ void CUIClipPlayer::Describe(engine::Fields& f) {
   f("PlayOnActivate", PlayOnActivate);
   f("OnClipFinished", OnClipFinished);
   f("Animations", Animations);
+  f.Check("Steps", [this] { return BindSteps(); });
+}
+
+std::string CUIClipPlayer::BindSteps() {
+  const CUIAnimations* animations = Animations.Get();
+  const std::string_view type = animations ? animations->TypeName() : CUIAnimations::kTypeName;
+  std::string errors;
+  for (size_t i = 0; i < Steps.size(); ++i)
+    if (std::string error = Steps[i].Bind(type); !error.empty())
+      errors += (errors.empty() ? "" : "; ") + ("[" + std::to_string(i) + "] " + error);
+  return errors;
 }
 
 void CUIClipPlayer::OnCreate() {
@@ -36,15 +57,9 @@ void CUIClipPlayer::OnFrameTick() {
   engine::InvokeBindings(OnClipFinished, *this, "OnClipFinished");
 }
 
-bool CUIClipPlayer::Invoke(std::string_view operation) {
-  if (operation == "Play") {
-    Play();
-  } else if (operation == "Stop") {
-    Stop();
-  } else {
-    return engine::Component::Invoke(operation);
-  }
-  return true;
+void CUIClipPlayer::Operations(engine::OpTable& ops) {
+  ops("Play", &CUIClipPlayer::Play);
+  ops("Stop", &CUIClipPlayer::Stop);
 }
 
 void CUIClipPlayer::Play() {
@@ -76,10 +91,16 @@ void CUIClipPlayer::RunDueSteps() {
   CUIAnimations* animations = Animations.Get();
   const float t = Clock.Tock();
   while (NextStep < Steps.size() && Steps[NextStep].AtSec <= t) {
-    const CUIClipStep& step = Steps[NextStep++];
-    if (animations && !animations->Invoke(step.Operation))
-      engine::Log::Error("CUIClipPlayer on \"" + GetSceneObject().GetPath() + "\": Steps: \"" +
-                         step.Operation + "\" is not an operation of CUIAnimations; skipped");
+    CUIClipStep& step = Steps[NextStep++];
+    if (!animations) continue;
+    std::string error;
+    if (!step.Bound || step.Bound->OwnerType != animations->TypeName())
+      error = step.Bind(animations->TypeName());
+    if (error.empty())
+      step.Bound->Call(*animations, step.BoundValues);
+    else
+      engine::Log::Error("CUIClipPlayer on \"" + GetSceneObject().GetPath() +
+                         "\": Steps: " + error + "; skipped");
   }
 }
 

@@ -1,8 +1,9 @@
 // A widget's one clip, played from its start on request: the praise popup's pop, the coin
 // counter's pulse when a popup lands, the win panel's entrance. A clip is a short timeline of
 // CUIAnimations operations on the player's object ("ScaleZeroOneElastic" at 0 s,
-// "GroupAlphaFromToLinear(1, 0, 2)" at 1 s), so it is authored in data like the rest of the
-// widget. Playing again stops what runs (no finished callbacks for it) and starts over.
+// "GroupAlphaFromToLinear" with [1, 0, 2] at 1 s), so it is authored in data like the rest of
+// the widget; the operations and their arguments are checked when the content loads. Playing again
+// stops what runs (no finished callbacks for it) and starts over.
 //
 // The clip ends once every step has started and no channel of the animations still runs;
 // then OnClipFinished is called (a design-time list, like a button's). A clip started while
@@ -17,7 +18,12 @@
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/object.h"
+#include "platform/engine/op_value.h"
 #include "platform/ui/ui_binding.h"
+
+namespace engine {
+struct Operation;
+}
 
 namespace entourage {
 
@@ -27,8 +33,16 @@ class CUIAnimations;
 struct CUIClipStep {
   static constexpr std::string_view kTypeName = "CUIClipStep";
   float AtSec = 0;
-  std::string Operation;  // as CUIAnimations::Invoke reads it
+  std::string Operation;  // an operation of CUIAnimations
+  std::vector<engine::OpValue> Arguments{};
+
+  // Run time: the operation found and its converted arguments.
+  const engine::Operation* Bound = nullptr;
+  std::vector<engine::OpValue> BoundValues{};
+
   void Describe(engine::Fields& f);
+  // Finds the operation in the table of `type_name`. Empty on success, else why not.
+  std::string Bind(std::string_view type_name);
 };
 
 class CUIClipPlayer : public engine::Component {
@@ -46,7 +60,7 @@ class CUIClipPlayer : public engine::Component {
   void OnDeactivate() override;
   void OnFrameTick() override;
   // "Play" and "Stop", for design-time bindings (a clip end that starts another clip).
-  bool Invoke(std::string_view operation) override;
+  static void Operations(engine::OpTable& ops);
 
   // Stops the clip, then plays it from its start.
   void Play();
@@ -57,6 +71,7 @@ class CUIClipPlayer : public engine::Component {
 
  private:
   void RunDueSteps();
+  std::string BindSteps();
   bool AnyChannelRunning() const;
 
   CTickTock Clock;

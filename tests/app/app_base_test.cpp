@@ -9,6 +9,7 @@
 
 #include "app/flow_fixture.h"
 #include "app/tab_to_play_receiver.h"
+#include "platform/engine/operations.h"
 #include "platform/storage/prefs.h"
 
 namespace entourage {
@@ -689,15 +690,17 @@ TEST_F(AppFlowTest, ButtonBindingsReachTheirOperations) {
   LogCapture log;
   Build();
   Step();
-  EXPECT_TRUE(S.App->Invoke("StartPlay"));
+  EXPECT_TRUE(engine::CallOperation(*S.App, "StartPlay"));
   EXPECT_EQ(S.App->AppState, EAppState::StartLevel);
-  EXPECT_TRUE(S.App->Invoke("OnShowInventoryClicked"));
+  EXPECT_TRUE(engine::CallOperation(*S.App, "OnShowInventoryClicked"));
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::WeaponInventory));
-  EXPECT_TRUE(S.App->Invoke("OnInventoryCloseClicked"));
+  EXPECT_TRUE(engine::CallOperation(*S.App, "OnInventoryCloseClicked"));
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::WeaponInventory));
-  EXPECT_TRUE(S.App->Invoke("SetSpecialSceneLoadRequest(x)"));
-  EXPECT_TRUE(log.Contains("SetSpecialSceneLoadRequest(x)"));
-  EXPECT_FALSE(S.App->Invoke("NoSuchOperation"));
+  // A level index that is not an integer, or none, is refused before anything runs.
+  EXPECT_FALSE(engine::CallOperation(*S.App, "SetSpecialSceneLoadRequest", {std::string("x")}));
+  EXPECT_FALSE(engine::CallOperation(*S.App, "SetSpecialSceneLoadRequest", {1.5}));
+  EXPECT_FALSE(engine::CallOperation(*S.App, "SetSpecialSceneLoadRequest"));
+  EXPECT_FALSE(engine::CallOperation(*S.App, "NoSuchOperation"));
 }
 
 TEST_F(AppFlowTest,

@@ -8,6 +8,7 @@
 
 #include "app/flow_fixture.h"
 #include "app/scene_manager_base.h"
+#include "platform/engine/operations.h"
 #include "platform/render/register.h"
 
 namespace entourage {
@@ -156,7 +157,7 @@ TEST_F(FlowScenarioTest, AFailOnAnUnfailableSceneShowsTheWinScreenAndClearsTheFa
 TEST_F(FlowScenarioTest, ASpecialSceneRequestedByAButtonComesNextAndShowsItsName) {
   Launch();
   PlayToResult(EEndGameState::Win);
-  EXPECT_TRUE(App()->Invoke("SetSpecialSceneLoadRequest(3)"));
+  EXPECT_TRUE(engine::CallOperation(*App(), "SetSpecialSceneLoadRequest", {3}));
   App()->OnNextLevelClicked();
   Step();
   ASSERT_EQ(Scene(), "Special1");

@@ -8,6 +8,7 @@
 
 #include "app/flow_fixture.h"
 #include "effects/i_camera_shaker.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/screen.h"
 #include "platform/ui/virtual_joystick.h"
 
@@ -427,7 +428,7 @@ TEST_F(GameManagerTest, CountDownShowsThreeTwoOneStartThenCompletes) {
   EXPECT_FALSE(game->CountDownComplete);
   step_to(3.45);
   EXPECT_TRUE(game->CountDownComplete);
-  EXPECT_TRUE(game->Invoke("StartCountDown"));
+  EXPECT_TRUE(engine::CallOperation(*game, "StartCountDown"));
   EXPECT_EQ(S.Ui->GetAchivementText(), "3");
 }
 

@@ -17,6 +17,7 @@
 #include "gameplay/fuser.h"
 #include "gates_fixture.h"
 #include "platform/anim/register.h"
+#include "platform/engine/operations.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 
@@ -192,7 +193,7 @@ TEST_F(CreationTest, ShowroomCyclesBothWaysAndWrapsAround) {
   EXPECT_TRUE(OnStand(0));
   EXPECT_TRUE(AtHome(3));
 
-  ASSERT_TRUE(Creator->Invoke("Increment"));  // the creation screen's arrows
+  ASSERT_TRUE(engine::CallOperation(*Creator, "Increment"));  // the creation screen's arrows
   EXPECT_EQ(Creator->SelectedPlayerIndex, 1);
 }
 

@@ -12,6 +12,7 @@
 
 #include "gameplay/product_gameplay_ui.h"
 #include "gameplay/register_product_ui.h"
+#include "platform/engine/operations.h"
 #include "platform/render/register.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -30,9 +31,16 @@ class COperationRecorder : public engine::Component {
   ENGINE_TYPE(COperationRecorder)
  public:
   std::vector<std::string> Calls;
-  bool Invoke(std::string_view operation) override {
-    Calls.emplace_back(operation);
-    return true;
+  static void Operations(engine::OpTable& ops) {
+    for (const char* name : {"StartPlay", "OnRestartClicked", "PassLevel", "OnNextLevelClicked",
+                             "OnNextLevelWithWithMultipliedCoinClicked", "OnInventoryCloseClicked",
+                             "OnGameEndWithSuccessAnimationFinished"})
+      ops(name, [name](COperationRecorder& self) { self.Calls.emplace_back(name); });
+    ops("SetSpecialSceneLoadRequest",
+        [](COperationRecorder& self, int level) {
+          self.Calls.push_back("SetSpecialSceneLoadRequest(" + std::to_string(level) + ")");
+        },
+        {"levelInd"});
   }
 };
 

@@ -15,11 +15,13 @@
 
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/register.h"
 #include "platform/ui/text.h"
+#include "support/op_call.h"
 #include "support/test_world.h"
 #include "ui/easing.h"
 
@@ -489,6 +491,7 @@ TEST_F(UiAnimationsTest,
 }
 
 TEST_F(UiAnimationsTest, SceneEventsStartOperationsByName) {
+  RegisterUiAnimationTypes();
   test::LogCapture log;
   struct Case {
     const char* Operation;
@@ -503,28 +506,30 @@ TEST_F(UiAnimationsTest, SceneEventsStartOperationsByName) {
       {"ScaleFromToLinear(1, 3, 4)", [&] { return Scale() == 2; }},
       {"FillImageOneZero", [&] { return anim->IsFillAnimating(); }},
       {"FillImageFromToLinear(0,1,4)", [&] { return image->GetFillAmount() == 0.5f; }},
-      {"ColorFromToLinear(0, 0, 0, 0, 1, 1, 1, 1, 4)",
-       [&] { return image->GetColor() == glm::vec4(0.5f); }},
-      {"ColorCurrentToLinear(1, 1, 1, 1, 4)", [&] { return anim->IsColorAnimating(); }},
       {"GroupAlphaFromToLinear(0, 1, 4)", [&] { return group->GetAlpha() == 0.5f; }},
       {"AnimateCounterText(0, 250)",
        [&] { return anim->IsTextAnimating() && anim->CounterTextVal == 0; }},
       {"AnimateCounterText(40)", [&] { return anim->CounterTextVal == 40; }},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(anim->Invoke(c.Operation)) << c.Operation;
+    EXPECT_TRUE(test::CallOp(*anim, c.Operation)) << c.Operation;
     EXPECT_TRUE(c.Started()) << c.Operation;
   }
+  // Colours travel as lists of four numbers.
+  EXPECT_TRUE(
+      engine::CallOperation(*anim, "ColorFromToLinear", {glm::vec4(0), glm::vec4(1), 4.0f}));
+  EXPECT_EQ(image->GetColor(), glm::vec4(0.5f));
+  EXPECT_TRUE(engine::CallOperation(*anim, "ColorCurrentToLinear", {glm::vec4(1), 4}));
+  EXPECT_TRUE(anim->IsColorAnimating());
   EXPECT_TRUE(log.Lines.empty());
 
-  EXPECT_FALSE(anim->Invoke("Explode"));  // not ours: the binding asks the next component
-  EXPECT_TRUE(anim->Invoke("ScaleFromTo(0, 1, 2, Wobbly)"));
-  EXPECT_TRUE(anim->Invoke("FillImageElastic(0, 1)"));
-  EXPECT_TRUE(anim->Invoke("AnimateCounterText(ten)"));
-  EXPECT_EQ(log.Count("cannot read the arguments"), 3);
+  // Unknown names, unknown enum names, wrong counts and wrong kinds are refused.
+  for (const char* refused : {"Explode", "ScaleFromTo(0, 1, 2, Wobbly)", "FillImageElastic(0, 1)",
+                              "AnimateCounterText(ten)", "AnimateCounterText(1.5)"})
+    EXPECT_FALSE(test::CallOp(*anim, refused)) << refused;
 
   anim->AddOnScaleAnimationFinished([] {});
-  EXPECT_TRUE(anim->Invoke("ResetOnScaleAnimationFinished"));
+  EXPECT_TRUE(engine::CallOperation(*anim, "ResetOnScaleAnimationFinished"));
 }
 
 TEST_F(UiAnimationsTest, ASceneFileWiresTheWidgetsByName) {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/engine/content.h"
+#include "platform/engine/operations.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/register.h"
+#include "support/op_call.h"
 #include "support/test_world.h"
 #include "ui/ui_animations.h"
 
@@ -25,10 +27,16 @@ class CClipListener : public engine::Component {
   ENGINE_TYPE(CClipListener)
  public:
   std::vector<std::string> Calls;
-  bool Invoke(std::string_view operation) override {
-    Calls.emplace_back(operation);
-    return true;
+  static void Operations(engine::OpTable& ops) {
+    ops("OnGameEndWithSuccessAnimationFinished", [](CClipListener& self) {
+      self.Calls.emplace_back("OnGameEndWithSuccessAnimationFinished");
+    });
   }
+};
+
+struct StepText {
+  float AtSec;
+  const char* Call;  // "ScaleFromToLinear(0, 1, 2)"
 };
 
 // 8 frames per second: a scale at rate 2 ends after 4 steps and the frame that writes its end.
@@ -38,7 +46,10 @@ class ClipPlayerTest : public ::testing::Test {
     W.World.GetTime().SetTargetFrameRate(8);
     W.Step();
   }
-  void Build(std::vector<CUIClipStep> steps, bool play_on_activate = false) {
+  void Build(std::vector<StepText> steps, bool play_on_activate = false) {
+    engine::TypeRegistry::Global().Register<CUIAnimations>();
+    engine::TypeRegistry::Global().Register<CUIClipPlayer>();
+    engine::TypeRegistry::Global().Register<CClipListener>();
     Widget = W.Make("Widget");
     Widget->SetActive(false);
     auto* rect = Widget->AddComponent<engine::RectTransform>();
@@ -48,7 +59,13 @@ class ClipPlayerTest : public ::testing::Test {
     Anim->m_WidgetGroup = group;
     Group = group;
     Clip = Widget->AddComponent<CUIClipPlayer>();
-    Clip->Steps = std::move(steps);
+    for (const StepText& step : steps) {
+      test::OpCallText call = test::ParseOpCall(step.Call);
+      CUIClipStep& added = Clip->Steps.emplace_back();
+      added.AtSec = step.AtSec;
+      added.Operation = call.Name;
+      added.Arguments = call.Arguments;
+    }
     Clip->PlayOnActivate = play_on_activate;
     Listener = W.Make("App")->AddComponent<CClipListener>();
     Clip->OnClipFinished.push_back({Listener, "OnGameEndWithSuccessAnimationFinished"});
@@ -127,21 +144,21 @@ TEST_F(ClipPlayerTest, AnEntranceClipPlaysEachTimeItsPanelIsShown) {
 
 TEST_F(ClipPlayerTest, BindingsCanPlayAndStopAClip) {
   Build({{0, "ScaleFromToLinear(0, 1, 2)"}});
-  EXPECT_TRUE(Clip->Invoke("Play"));
+  EXPECT_TRUE(engine::CallOperation(*Clip, "Play"));
   EXPECT_TRUE(Clip->IsPlaying());
-  EXPECT_TRUE(Clip->Invoke("Stop"));
+  EXPECT_TRUE(engine::CallOperation(*Clip, "Stop"));
   EXPECT_FALSE(Clip->IsPlaying());
   W.Step(8);
   EXPECT_FLOAT_EQ(Scale(), 0.25f);  // stopped where it was, with no end called
   EXPECT_TRUE(Listener->Calls.empty());
-  EXPECT_FALSE(Clip->Invoke("Rewind"));
+  EXPECT_FALSE(engine::CallOperation(*Clip, "Rewind"));
 }
 
 TEST_F(ClipPlayerTest, AStepThatIsNoOperationIsLoggedAndTheRestStillPlays) {
   Build({{0, "Wobble(3)"}, {0, "ScaleFromToLinear(0, 1, 2)"}});
   LogCapture log;
   Clip->Play();
-  EXPECT_TRUE(log.Contains("\"Wobble(3)\" is not an operation of CUIAnimations"));
+  EXPECT_TRUE(log.Contains("CUIAnimations has no operation \"Wobble\""));
   EXPECT_FLOAT_EQ(Scale(), 0.25f);
 }
 

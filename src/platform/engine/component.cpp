@@ -27,8 +27,6 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::Invoke(std::string_view) { return false; }
-
 RoutineHandle Component::StartRoutine(Routine routine) {
   // An inactive object cannot run routines: the routine is dropped, as it would be stopped.
   if (!Owner || !Owner->IsActiveInHierarchy()) return 0;

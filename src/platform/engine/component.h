@@ -13,6 +13,7 @@ namespace engine {
 
 class Collider;
 class Fields;
+class OpTable;
 class SceneObject;
 class World;
 
@@ -36,6 +37,8 @@ class Component : public Object {
 
   // Design-time fields, in declaration order, with their construction defaults.
   virtual void Describe(Fields&) {}
+  // A component that content may call declares `static void Operations(OpTable&)` beside
+  // Describe (platform/engine/operations.h); the type registry builds the table from it.
 
   // Lifecycle hooks.
   virtual void OnCreate() {}
@@ -55,10 +58,6 @@ class Component : public Object {
   virtual void OnPointerClick(const PointerEvent&) {}
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
-
-  // Design-time callbacks (a button's click list) name an operation of a component; a
-  // component that offers operations answers them here. Returns false for an unknown name.
-  virtual bool Invoke(std::string_view operation);
 
   // Deferred routines owned by this component.
   RoutineHandle StartRoutine(Routine routine);

@@ -9,6 +9,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform_math.h"
 #include "platform/engine/world.h"
@@ -57,6 +58,30 @@ std::vector<std::string> TypeRegistry::Names() const {
   std::vector<std::string> names;
   for (auto& [name, factory] : Factories) names.push_back(name);
   return names;
+}
+
+TypeRegistry::TypeRegistry() = default;
+TypeRegistry::~TypeRegistry() = default;
+
+void TypeRegistry::SetOperations(std::string_view name, OperationsBuilder builder) {
+  OperationBuilders[std::string(name)] = builder;
+  OperationTables.erase(std::string(name));
+}
+
+const OpTable* TypeRegistry::Operations(std::string_view name) const {
+  if (auto built = OperationTables.find(name); built != OperationTables.end())
+    return built->second.get();
+  auto it = OperationBuilders.find(name);
+  if (it == OperationBuilders.end()) return nullptr;
+  auto table = std::make_unique<OpTable>(it->first);
+  it->second(*table);
+  return OperationTables.emplace(it->first, std::move(table)).first->second.get();
+}
+
+std::vector<const OpTable*> TypeRegistry::AllOperations() const {
+  std::vector<const OpTable*> tables;
+  for (auto& [name, builder] : OperationBuilders) tables.push_back(Operations(name));
+  return tables;
 }
 
 // ---- files -------------------------------------------------------------------------------
@@ -187,6 +212,12 @@ class Content::Builder {
                                      const std::string& parent_path, Scope& scope);
   void ResolveAll();
 
+  // Whether every object is whole when the checks run. A prefab built on its own (a template,
+  // a spawn, a clone's copy) may be completed by whoever instances it (the HUD's buttons call
+  // the application its scene adds to the HUD's root), so its checks bind but report nothing;
+  // the scenes that instance it report them.
+  bool CompleteObjects = false;
+
   // Clone mode: "$id" references map through here first.
   std::unordered_map<ObjectId, Object*> CloneMap;
   std::unordered_map<ObjectId, Object*> CloneOriginals;
@@ -208,6 +239,7 @@ class Content::Builder {
   std::string File;
   std::vector<LoadError>& Errors;
   std::vector<ScopedRef> Pending;
+  std::vector<PendingCheck> Checks;
   std::vector<std::unique_ptr<Scope>> Scopes;
 };
 
@@ -359,6 +391,7 @@ void Content::Builder::Components(SceneObject& object, const json& list, const s
     }
     std::vector<PendingReference> refs;
     JsonFieldReader reader(c, File, path, Errors, refs, type);
+    reader.SetChecks(&Checks);
     component->Describe(reader);
     reader.ReportUnknown({"type", "enabled", "$src"});
     for (auto& r : refs) Pending.push_back({std::move(r), &scope});
@@ -508,6 +541,11 @@ void Content::Builder::ResolveAll() {
            "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
+  // Checks see the resolved references (a binding looks at its target's operations).
+  for (PendingCheck& check : Checks)
+    if (std::string error = check.Run(); !error.empty() && CompleteObjects)
+      Errors.push_back({File, check.ObjectPath, check.Field, error});
+  Checks.clear();
 }
 
 std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label,
@@ -530,6 +568,7 @@ std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_l
   root->ActiveSelf = false;
   root->ActiveInHierarchy = false;
   Builder builder(*this, std::string(file_label), errors);
+  builder.CompleteObjects = true;
   Builder::Scope scope{root.get(), nullptr};
   for (const json& entry : j["objects"]) {
     auto built = builder.Build(entry, root.get(), "/", scope);

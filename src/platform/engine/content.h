@@ -25,6 +25,7 @@ namespace engine {
 
 class Component;
 class Fields;
+class OpTable;
 class SceneObject;
 class World;
 
@@ -54,17 +55,32 @@ class TypeRegistry {
   using Factory = std::function<std::unique_ptr<Object>()>;
   static TypeRegistry& Global();
 
+  using OperationsBuilder = void (*)(OpTable&);
+  TypeRegistry();
+  ~TypeRegistry();
+
+  // Registers T's factory and, when T (or a base) has `static void Operations(OpTable&)`,
+  // the builder of its operations table.
   template <class T>
   void Register() {
     Factories[std::string(T::kTypeName)] = [] { return std::make_unique<T>(); };
+    if constexpr (requires(OpTable & ops) { T::Operations(ops); })
+      SetOperations(T::kTypeName, &T::Operations);
   }
   bool Has(std::string_view name) const { return Factories.count(std::string(name)) != 0; }
   std::unique_ptr<Component> CreateComponent(std::string_view name) const;
   std::unique_ptr<DataAsset> CreateAsset(std::string_view name) const;
   std::vector<std::string> Names() const;
 
+  // The operations of type `name`, built on first use; null when it offers none.
+  const OpTable* Operations(std::string_view name) const;
+  std::vector<const OpTable*> AllOperations() const;
+
  private:
+  void SetOperations(std::string_view name, OperationsBuilder builder);
   std::map<std::string, Factory, std::less<>> Factories;
+  std::map<std::string, OperationsBuilder, std::less<>> OperationBuilders;
+  mutable std::map<std::string, std::unique_ptr<OpTable>, std::less<>> OperationTables;
 };
 
 class Content {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -21,6 +22,7 @@
 
 #include "platform/engine/enum_info.h"
 #include "platform/engine/object.h"
+#include "platform/engine/op_value.h"
 
 namespace engine {
 
@@ -80,6 +82,18 @@ class Fields {
   virtual void Reference(std::string_view name, RefAccess& ref) = 0;
   virtual void Record(std::string_view name, RecordAccess& record) = 0;
   virtual void List(std::string_view name, ListAccess& list) = 0;
+  // The arguments of an operation call: a JSON array of scalars and number lists in content.
+  virtual void Arguments(std::string_view name, std::vector<OpValue>& values) {
+    (void)name;
+    (void)values;
+  }
+  // A check that the content loader runs once the whole file is built and its references are
+  // resolved (a binding's operation must exist on its target). It returns an empty text, or
+  // the error, which is reported against `name`. Other visitors ignore it.
+  virtual void Check(std::string_view name, std::function<std::string()> check) {
+    (void)name;
+    (void)check;
+  }
 
   template <class T>
   void operator()(std::string_view name, T& v);
@@ -189,7 +203,9 @@ std::string_view FieldTypeName() {
 
 template <class T>
 void Fields::operator()(std::string_view name, T& v) {
-  if constexpr (NamedEnum<T>) {
+  if constexpr (std::is_same_v<T, std::vector<OpValue>>) {
+    Arguments(name, v);
+  } else if constexpr (NamedEnum<T>) {
     int value = static_cast<int>(v);
     Enum(name, value, EnumEntries<T>(), EnumTypeName<T>());
     v = static_cast<T>(value);

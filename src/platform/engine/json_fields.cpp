@@ -205,6 +205,7 @@ void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
   if (!j->is_object())
     return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
   JsonFieldReader nested(*j, File, ObjectPath, Errors, References, FieldName(name));
+  nested.Checks = Checks;
   record.Describe(nested);
   nested.ReportUnknown({});
 }
@@ -230,6 +231,55 @@ void JsonFieldReader::List(std::string_view name, ListAccess& list) {
   Prefix = saved_prefix;
   Item = saved_item;
   ItemLabel = saved_label;
+}
+
+void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& values) {
+  const json* j = Lookup(name);
+  if (!j) return;
+  if (!j->is_array())
+    return Fail(name, std::string("expected a list of arguments, found ") + KindName(*j) +
+                          "; no arguments");
+  std::vector<OpValue> read;
+  for (size_t i = 0; i < j->size(); ++i) {
+    const json& a = (*j)[i];
+    const std::string label = std::string(name) + "[" + std::to_string(i) + "]";
+    if (a.is_boolean()) {
+      read.emplace_back(a.get<bool>());
+    } else if (a.is_number_integer() || a.is_number_unsigned()) {
+      const long long value = a.is_number_unsigned()
+                                  ? static_cast<long long>(std::min<unsigned long long>(
+                                        a.get<unsigned long long>(), INT64_MAX))
+                                  : a.get<long long>();
+      if (value < INT32_MIN || value > INT32_MAX)
+        return Fail(label, "integer out of range; no arguments");
+      read.emplace_back(static_cast<int>(value));
+    } else if (a.is_number()) {
+      const double value = a.get<double>();
+      if (!std::isfinite(value)) return Fail(label, "number is not finite; no arguments");
+      read.emplace_back(value);
+    } else if (a.is_string()) {
+      read.emplace_back(a.get<std::string>());
+    } else if (a.is_array() && a.size() >= 2 && a.size() <= 4 &&
+               std::all_of(a.begin(), a.end(), [](const json& n) { return n.is_number(); })) {
+      float n[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < a.size(); ++k) n[k] = a[k].get<float>();
+      if (a.size() == 2)
+        read.emplace_back(glm::vec2(n[0], n[1]));
+      else if (a.size() == 3)
+        read.emplace_back(glm::vec3(n[0], n[1], n[2]));
+      else
+        read.emplace_back(glm::vec4(n[0], n[1], n[2], n[3]));
+    } else {
+      return Fail(label, std::string("an argument is a boolean, a number, a text or a list of 2 "
+                                     "to 4 numbers, found ") +
+                             KindName(a) + "; no arguments");
+    }
+  }
+  values = std::move(read);
+}
+
+void JsonFieldReader::Check(std::string_view name, std::function<std::string()> check) {
+  if (Checks) Checks->push_back({std::move(check), ObjectPath, FieldName(name)});
 }
 
 void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> reserved) {
@@ -275,6 +325,26 @@ void JsonFieldWriter::List(std::string_view name, ListAccess& list) {
     list.VisitItem(writer, i);
     items.push_back(std::move(element));
   }
+  Put(name, std::move(items));
+}
+
+void JsonFieldWriter::Arguments(std::string_view name, std::vector<OpValue>& values) {
+  if (values.empty()) return;
+  json items = json::array();
+  for (const OpValue& v : values)
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, glm::vec2>)
+            items.push_back(json::array({x.x, x.y}));
+          else if constexpr (std::is_same_v<T, glm::vec3>)
+            items.push_back(json::array({x.x, x.y, x.z}));
+          else if constexpr (std::is_same_v<T, glm::vec4>)
+            items.push_back(json::array({x.x, x.y, x.z, x.w}));
+          else
+            items.push_back(x);
+        },
+        v);
   Put(name, std::move(items));
 }
 

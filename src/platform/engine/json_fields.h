@@ -20,6 +20,13 @@ struct PendingReference {
   std::string Field;
 };
 
+// A check seen while reading, run once the whole file is built (Fields::Check).
+struct PendingCheck {
+  std::function<std::string()> Run;
+  std::string ObjectPath;
+  std::string Field;
+};
+
 struct RefAccessHolder;
 
 class JsonFieldReader final : public Fields {
@@ -43,6 +50,11 @@ class JsonFieldReader final : public Fields {
   void Reference(std::string_view name, RefAccess& ref) override;
   void Record(std::string_view name, RecordAccess& record) override;
   void List(std::string_view name, ListAccess& list) override;
+  void Arguments(std::string_view name, std::vector<OpValue>& values) override;
+  void Check(std::string_view name, std::function<std::string()> check) override;
+
+  // Where checks go; without it they are dropped (the reader of a lone asset, say).
+  void SetChecks(std::vector<PendingCheck>* checks) { Checks = checks; }
 
   // Keys of the object that no field consumed, except the ones in `reserved`, are errors.
   void ReportUnknown(std::initializer_list<std::string_view> reserved);
@@ -64,6 +76,7 @@ class JsonFieldReader final : public Fields {
   std::string Prefix;
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
+  std::vector<PendingCheck>* Checks = nullptr;
   std::vector<std::string> Consumed;
 };
 
@@ -94,6 +107,7 @@ class JsonFieldWriter final : public Fields {
   void Reference(std::string_view name, RefAccess& ref) override { Put(name, Encode(ref.Get())); }
   void Record(std::string_view name, RecordAccess& record) override;
   void List(std::string_view name, ListAccess& list) override;
+  void Arguments(std::string_view name, std::vector<OpValue>& values) override;
 
  private:
   void Put(std::string_view name, nlohmann::json value);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -30,11 +31,13 @@ class Probe : public Component {
   void OnPointerDown(const PointerEvent&) override { ++Downs; }
   void OnPointerUp(const PointerEvent&) override { ++Ups; }
   void OnPointerClick(const PointerEvent&) override { ++Clicks; }
-  bool Invoke(std::string_view operation) override {
-    if (operation != "Ping" && operation != "StartPlay") return false;
+  static void Operations(OpTable& ops) {
+    ops("Ping", [](Probe& p) { p.Heard("Ping"); });
+    ops("StartPlay", [](Probe& p) { p.Heard("StartPlay"); });
+  }
+  void Heard(std::string_view operation) {
     Calls.emplace_back(operation);
     if (Trace) Trace->push_back(Label + "." + std::string(operation));
-    return true;
   }
   std::vector<std::string> Calls;
 };
