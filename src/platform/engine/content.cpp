@@ -615,13 +615,9 @@ DataAsset* Content::GetAsset(std::string_view name) {
       JsonFieldReader reader(j, label, "", errors, refs);
       asset->Describe(reader);
       reader.ReportUnknown({"type"});
-      Builder builder(*this, label, errors);
       result = asset.get();
       Assets.emplace(std::string(name), std::move(asset));
       for (auto& r : refs) {
-        std::string error;
-        Builder::Scope none;
-        (void)none;
         if (!r.Value.is_string()) continue;
         std::string text = r.Value.get<std::string>();
         Object* target = nullptr;
