@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 
