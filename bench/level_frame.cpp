@@ -27,9 +27,9 @@
 
 #include "app/scene_manager_base.h"
 #include "autoplay/autoplay_bot.h"
+#include "game/game_setup.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/product_specific_level_manager.h"
-#include "main/game_setup.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/scene_manager_base.h"
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"

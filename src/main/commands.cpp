@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/prefs_command.h"
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/screen.h"

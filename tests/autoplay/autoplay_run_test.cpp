@@ -15,10 +15,10 @@
 #include <string>
 
 #include "autoplay/autoplay_report.h"
+#include "game/game_setup.h"
 #include "gameplay/register_attraction.h"
 #include "gameplay/register_characters.h"
 #include "gameplay/register_gates_creation.h"
-#include "main/game_setup.h"
 
 namespace entourage {
 namespace {

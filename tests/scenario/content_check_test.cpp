@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_setup.h"
 #include "main/commands.h"
-#include "main/game_setup.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 

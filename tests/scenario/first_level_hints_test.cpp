@@ -7,9 +7,9 @@
 #include <string>
 
 #include "autoplay/autoplay_bot.h"
+#include "game/game_setup.h"
 #include "gameplay/product_gameplay_ui.h"
 #include "gameplay/product_specific_level_manager.h"
-#include "main/game_setup.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
 

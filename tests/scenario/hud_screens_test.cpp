@@ -15,7 +15,7 @@
 #include "app/game_manager_base.h"
 #include "app/level_manager_base.h"
 #include "app/user_persistent_data.h"
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "autoplay/ui_finder.h"
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"

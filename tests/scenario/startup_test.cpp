@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"

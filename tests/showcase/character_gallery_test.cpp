@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game_setup.h"
 #include "gameplay/player_controller.h"
-#include "main/game_setup.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"

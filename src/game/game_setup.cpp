@@ -1,4 +1,4 @@
-#include "main/game_setup.h"
+#include "game/game_setup.h"
 
 #include "app/app_flow_partners.h"
 #include "app/register_flow.h"
@@ -6,11 +6,11 @@
 #include "effects/register.h"
 #include "foundation/object_pooling_system.h"
 #include "foundation/register.h"
+#include "game/demo_wanderer.h"
 #include "gameplay/register_attraction.h"
 #include "gameplay/register_characters.h"
 #include "gameplay/register_gates_creation.h"
 #include "gameplay/register_product_ui.h"
-#include "main/demo_wanderer.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/register.h"

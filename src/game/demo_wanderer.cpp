@@ -1,4 +1,4 @@
-#include "main/demo_wanderer.h"
+#include "game/demo_wanderer.h"
 
 #include <glm/geometric.hpp>
 
