@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -68,10 +69,28 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // Which tick hooks a class overrides, read from its declarations: a hook that nothing
+  // between Component and T overrides is never called, so the tick lists skip it.
+  enum TickHook : unsigned char { kPhysicsTick = 1, kFrameTick = 2, kLateTick = 4, kAllTicks = 7 };
+  template <class T>
+  static constexpr unsigned char TickHooksOf() {
+    unsigned char hooks = 0;
+    if (!Inherited<T>(&T::OnPhysicsTick)) hooks |= kPhysicsTick;
+    if (!Inherited<T>(&T::OnFrameTick)) hooks |= kFrameTick;
+    if (!Inherited<T>(&T::OnLateFrameTick)) hooks |= kLateTick;
+    return hooks;
+  }
+  unsigned char GetTickHooks() const { return TickHooks; }
+
  private:
   friend class SceneObject;
   friend class World;
   friend class Content;
+  friend class TypeRegistry;
+  template <class T, class C>
+  static constexpr bool Inherited(void (C::*)()) {
+    return std::is_same_v<C, Component>;
+  }
   SceneObject* Owner = nullptr;
   bool Enabled = true;
   bool Created = false;
@@ -79,6 +98,7 @@ class Component : public Object {
   bool FirstFrameDone = false;
   bool DestroyQueued = false;
   size_t TickIndex = static_cast<size_t>(-1);  // slot in the world's tick list
+  unsigned char TickHooks = kAllTicks;         // set where the concrete type is known
 };
 
 // Declares the class name a component or asset is known by in files and logs.

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
 namespace engine {
@@ -63,7 +64,11 @@ class TypeRegistry {
   // the builder of its operations table.
   template <class T>
   void Register() {
-    Factories[std::string(T::kTypeName)] = [] { return std::make_unique<T>(); };
+    Factories[std::string(T::kTypeName)] = [] {
+      auto made = std::make_unique<T>();
+      if constexpr (std::is_base_of_v<Component, T>) made->TickHooks = Component::TickHooksOf<T>();
+      return made;
+    };
     if constexpr (requires(OpTable & ops) { T::Operations(ops); })
       SetOperations(T::kTypeName, &T::Operations);
   }

@@ -94,7 +94,9 @@ class SceneObject final : public Object {
   // Components.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->TickHooks = Component::TickHooksOf<T>();
+    return static_cast<T*>(AddComponent(std::move(component)));
   }
   Component* AddComponent(std::unique_ptr<Component> component);
   std::span<const std::unique_ptr<Component>> GetComponents() const { return Components; }

@@ -90,7 +90,8 @@ void World::RunPhysicsTicks() {
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
-      if (c && c->FirstFrameDone && c->IsActiveAndEnabled())
+      if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone &&
+          c->IsActiveAndEnabled())
         RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
     }
     for (auto& s : Services) s->OnPhysicsStep(step);
@@ -120,7 +121,7 @@ void World::RunFrameTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
       RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
   }
 }
@@ -129,7 +130,7 @@ void World::RunLateTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
       RunGuarded(*c, "OnLateFrameTick", &Component::OnLateFrameTick);
   }
 }
@@ -150,8 +151,11 @@ void World::CompactTickList() {
 // ---- lifecycle ---------------------------------------------------------------------------
 
 void World::OnComponentCreated(Component& c) {
-  c.TickIndex = Ticking.size();
-  Ticking.push_back(&c);
+  // Components that override no tick hook (most of a bystander) stay off the tick list.
+  if (c.TickHooks) {
+    c.TickIndex = Ticking.size();
+    Ticking.push_back(&c);
+  }
   PendingFirstFrame.push_back(&c);
 }
 
