@@ -346,16 +346,17 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   vec3("scale", s);
   object.LocalPosition = p;
   object.LocalScale = s;
+  object.MarkWorldDirty();
   if (entry.contains("rotation")) {
     const json& r = entry["rotation"];
     bool numbers = r.is_array() &&
                    std::all_of(r.begin(), r.end(), [](const json& e) { return e.is_number(); });
     if (numbers && r.size() == 3) {
-      object.LocalRotation =
-          QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
+      object.SetLocalRotation(
+          QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()}));
     } else if (numbers && r.size() == 4) {
-      object.LocalRotation = glm::normalize(
-          glm::quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()));
+      object.SetLocalRotation(glm::normalize(
+          glm::quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>())));
     } else {
       Errors.push_back(
           {File, path, "rotation",
@@ -470,6 +471,7 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
   const std::string path = (parent_path == "/" ? "" : parent_path) + "/" + name;
   auto object = std::make_unique<SceneObject>(Owner.Owner, name);
   object->Parent = parent;
+  object->MarkWorldDirty();
   if (parent) object->Persistent = parent->Persistent;
   Fill(*object, entry, path, scope);
   return object;
@@ -665,6 +667,7 @@ SceneObject* Content::GetPrefab(std::string_view name) {
     SceneObject& templates = Owner.GetTemplateRoot();
     raw = object.get();
     object->Parent = &templates;
+    object->MarkWorldDirty();
     templates.Children.push_back(std::move(object));
     raw->RefreshActiveInHierarchy();
   }

@@ -84,12 +84,13 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world_pose) {
   }
   Parent = parent;
   parent->Children.push_back(std::move(self));
+  MarkWorldDirty();
   Owner->NoteHierarchyChange();
   if (keep_world_pose) {
     SetPosition(pos);
     SetRotation(rot);
     glm::vec3 parent_scale = parent->RootFlag ? glm::vec3(1) : parent->GetLossyScale();
-    LocalScale = SafeDivide(scale, parent_scale);
+    SetLocalScale(SafeDivide(scale, parent_scale));
   }
   ActivationChanged(was_active);
 }
@@ -143,20 +144,33 @@ std::string SceneObject::GetPath() const {
 }
 
 glm::vec3 SceneObject::GetLocalEulerAngles() const { return EulerFromQuat(LocalRotation); }
-void SceneObject::SetLocalEulerAngles(glm::vec3 degrees) { LocalRotation = QuatFromEuler(degrees); }
-
-glm::mat4 SceneObject::GetLocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), LocalPosition) * glm::mat4_cast(LocalRotation) *
-                    glm::scale(glm::mat4(1), LocalScale);
-  if (Parent && !Parent->RootFlag) return Parent->GetLocalToWorld() * local;
-  return local;
+void SceneObject::SetLocalEulerAngles(glm::vec3 degrees) {
+  SetLocalRotation(QuatFromEuler(degrees));
 }
+
+const glm::mat4& SceneObject::WorldMatrix() const {
+  if (WorldDirty) {
+    const glm::mat4 local = glm::translate(glm::mat4(1), LocalPosition) *
+                            glm::mat4_cast(LocalRotation) * glm::scale(glm::mat4(1), LocalScale);
+    WorldCache = Parent && !Parent->RootFlag ? Parent->WorldMatrix() * local : local;
+    WorldDirty = false;
+  }
+  return WorldCache;
+}
+
+void SceneObject::MarkWorldDirty() {
+  if (WorldDirty) return;  // its subtree is dirty already
+  WorldDirty = true;
+  for (auto& child : Children) child->MarkWorldDirty();
+}
+
+glm::mat4 SceneObject::GetLocalToWorld() const { return WorldMatrix(); }
 
 glm::mat4 SceneObject::GetWorldToLocal() const { return glm::inverse(GetLocalToWorld()); }
 
 glm::vec3 SceneObject::GetPosition() const {
   if (Parent && !Parent->RootFlag)
-    return glm::vec3(Parent->GetLocalToWorld() * glm::vec4(LocalPosition, 1));
+    return glm::vec3(Parent->WorldMatrix() * glm::vec4(LocalPosition, 1));
   return LocalPosition;
 }
 
@@ -165,6 +179,7 @@ void SceneObject::SetPosition(glm::vec3 p) {
     LocalPosition = glm::vec3(Parent->GetWorldToLocal() * glm::vec4(p, 1));
   else
     LocalPosition = p;
+  MarkWorldDirty();
 }
 
 glm::quat SceneObject::GetRotation() const {
@@ -177,6 +192,7 @@ void SceneObject::SetRotation(glm::quat q) {
     LocalRotation = glm::normalize(glm::inverse(Parent->GetRotation()) * q);
   else
     LocalRotation = glm::normalize(q);
+  MarkWorldDirty();
 }
 
 glm::vec3 SceneObject::GetEulerAngles() const { return EulerFromQuat(GetRotation()); }
@@ -206,7 +222,7 @@ void SceneObject::Rotate(glm::vec3 euler_degrees, bool world_space) {
   if (world_space)
     SetRotation(r * GetRotation());
   else
-    LocalRotation = glm::normalize(LocalRotation * r);
+    SetLocalRotation(glm::normalize(LocalRotation * r));
 }
 
 void SceneObject::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {

@@ -61,13 +61,22 @@ class SceneObject final : public Object {
 
   // Transform.
   glm::vec3 GetLocalPosition() const { return LocalPosition; }
-  void SetLocalPosition(glm::vec3 p) { LocalPosition = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    LocalPosition = p;
+    MarkWorldDirty();
+  }
   glm::quat GetLocalRotation() const { return LocalRotation; }
-  void SetLocalRotation(glm::quat q) { LocalRotation = q; }
+  void SetLocalRotation(glm::quat q) {
+    LocalRotation = q;
+    MarkWorldDirty();
+  }
   glm::vec3 GetLocalEulerAngles() const;
   void SetLocalEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLocalScale() const { return LocalScale; }
-  void SetLocalScale(glm::vec3 s) { LocalScale = s; }
+  void SetLocalScale(glm::vec3 s) {
+    LocalScale = s;
+    MarkWorldDirty();
+  }
 
   glm::vec3 GetPosition() const;
   void SetPosition(glm::vec3 world_position);
@@ -166,6 +175,13 @@ class SceneObject final : public Object {
   glm::vec3 LocalPosition{0, 0, 0};
   glm::quat LocalRotation{1, 0, 0, 0};
   glm::vec3 LocalScale{1, 1, 1};
+  // The local-to-world matrix, computed on demand and kept until this object or an ancestor
+  // moves or changes parent. Invariant: a dirty object's descendants are all dirty.
+  mutable glm::mat4 WorldCache{1};
+  mutable bool WorldDirty = true;
+  const glm::mat4& WorldMatrix() const;
+  // Every change of a local transform or of the parent calls this.
+  void MarkWorldDirty();
 };
 
 template <class T>

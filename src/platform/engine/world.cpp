@@ -244,6 +244,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   auto object = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject* raw = object.get();
   raw->Parent = holder;
+  raw->MarkWorldDirty();
   raw->Persistent = holder->Persistent;
   holder->Children.push_back(std::move(object));
   NoteHierarchyChange();
@@ -268,6 +269,7 @@ SceneObject* World::AttachClone(std::unique_ptr<SceneObject> copy, SceneObject* 
   SceneObject* holder = parent ? parent : SceneRoot.get();
   SceneObject* raw = copy.get();
   raw->Parent = holder;
+  raw->MarkWorldDirty();
   raw->Persistent = holder->Persistent;
   holder->Children.push_back(std::move(copy));
   NoteHierarchyChange();
