@@ -302,7 +302,7 @@ void WindowFrontEnd::DrawOverlay(World& world) {
     ImGui::Text("objects %zu  drawn %zu", world.ObjectCount(), GetDrawnCount());
     ImGui::Text("%s  frame %llu", world.GetActiveSceneName().c_str(),
                 static_cast<unsigned long long>(world.GetTime().GetFrameCount()));
-    ImGui::TextDisabled("F1 hides this");
+    ImGui::TextDisabled("F1 toggles this");
   }
   ImGui::End();
 }

@@ -40,7 +40,7 @@ struct WindowOptions {
   // is used, so no X server is needed.
   bool Visible = true;
   bool VSync = true;
-  bool ShowOverlay = true;  // F1 toggles it
+  bool ShowOverlay = false;  // the development overlay (frame time); F1 toggles it
   std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
