@@ -1,5 +1,8 @@
 #include "kit/register.h"
 
+#include "kit/animated.h"
+#include "kit/animation_state.h"
+#include "kit/character_controller.h"
 #include "kit/event_trigger.h"
 #include "kit/lamp.h"
 #include "platform/engine/content.h"
@@ -13,6 +16,15 @@ void RegisterKitTypes() {
   registry.Register<CEventTriggerInput>();
   registry.Register<CEventTriggerTransform>();
   registry.Register<CLamp>();
+  registry.Register<CItem>();
+  registry.Register<CAnimated>();
+  registry.Register<CAnimationEventListener>();
+  registry.Register<CCharacterControllerDynamicTurnWrtToHorizantalAxis>();
+  registry.Register<CCharacterControllerHangUpDown>();
+  registry.Register<CCharacterControllerTabToMove>();
+  registry.Register<CCharacterController>();
+  registry.Register<CCharacterControllerJoystickTurnAround>();
+  RegisterAnimationStates();
 }
 
 }  // namespace entourage
