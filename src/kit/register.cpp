@@ -2,6 +2,7 @@
 
 #include "kit/animated.h"
 #include "kit/animation_state.h"
+#include "kit/camera_rig.h"
 #include "kit/character_controller.h"
 #include "kit/event_trigger.h"
 #include "kit/lamp.h"
@@ -24,6 +25,13 @@ void RegisterKitTypes() {
   registry.Register<CCharacterControllerTabToMove>();
   registry.Register<CCharacterController>();
   registry.Register<CCharacterControllerJoystickTurnAround>();
+  registry.Register<CThirdPersonCam>();
+  registry.Register<CCamMover>();
+  registry.Register<CCameraOrbitController>();
+  registry.Register<CCameraTargetChanger>();
+  registry.Register<CCameraLerpOffset>();
+  registry.Register<CCameraMoveTowards>();
+  registry.Register<CCameraOrbit>();
   RegisterAnimationStates();
 }
 
