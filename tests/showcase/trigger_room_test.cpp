@@ -50,6 +50,9 @@ class TriggerRoomTest : public testing::Test {
     World.GetInput().SetSource(&Finger);
     ASSERT_TRUE(World.LoadSceneNow("TriggerRoom"));
   }
+  void Steps(int frames) {
+    for (int i = 0; i < frames; ++i) World.Step();
+  }
   void TearDown() override {
     engine::Prefs::Global().Close();
     engine::Log::SetSink({});
@@ -101,16 +104,16 @@ TEST_F(TriggerRoomTest, EachMomentLightsItsLampAfterItsDelay) {
   Finger.SetPointer(true, {270, 480});
   World.Step();
   Finger.MovePointer({270 + 60, 480});
-  World.Step(5);
+  Steps(5);
   Finger.SetPointer(false, {330, 480});
-  World.Step(30);
+  Steps(30);
   EXPECT_FALSE(Lit("LampSwipe"));
   Finger.SetPointer(true, {270, 480});
   World.Step();
   Finger.MovePointer({200, 400});  // 106 pixels down and to the left
   EXPECT_NEAR(SecondsUntilLit("LampSwipe", 1), 0.2f, 0.04f);
   Finger.SetPointer(false, {200, 400});
-  World.Step(50);
+  Steps(50);
 
   // Single-use: nothing fires twice.
   for (const std::string& lamp : kLamps) EXPECT_EQ(Lamp(lamp)->GetTimesLit(), 1) << lamp;
