@@ -157,6 +157,10 @@ void CCameraOrbitController::Describe(engine::Fields& f) {
 
 void CCameraOrbitController::Operations(engine::OpTable& ops) {
   ops("SetIsMoveable", &CCameraOrbitController::SetIsMoveable, {"val"});
+  // A course switches the orbit on once its scripted shots are done; it takes the follow
+  // offset of that moment.
+  ops("SetEnabled", [](CCameraOrbitController& c, bool enabled) { c.SetEnabled(enabled); },
+      {"enabled"});
 }
 
 void CCameraOrbitController::OnCreate() { Instance = this; }
