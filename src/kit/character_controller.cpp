@@ -74,9 +74,13 @@ bool SCharacterRig::IsPathClear(const engine::Component& owner, const engine::La
   return !physics->Raycast(origin, direction / length, distance + clearance, walls, false);
 }
 
+engine::VirtualJoystick* SCharacterRig::ManagerJoystick() {
+  CGameManagerBase* manager = CGameManagerBase::Instance.Get();
+  return manager ? manager->Joystick.Get() : nullptr;
+}
+
 engine::VirtualJoystick* SCharacterRig::FindJoystick(engine::World& world) {
-  if (CGameManagerBase* manager = CGameManagerBase::Instance.Get())
-    if (engine::VirtualJoystick* joystick = manager->Joystick.Get()) return joystick;
+  if (engine::VirtualJoystick* joystick = ManagerJoystick()) return joystick;
   std::vector<engine::VirtualJoystick*> all = world.FindObjectsOfType<engine::VirtualJoystick>();
   return all.empty() ? nullptr : all.front();
 }
@@ -133,9 +137,10 @@ void CCharacterControllerBase::OnCreate() {
   }
 }
 
+// The session manager's joystick again every frame (a scene without one keeps the joystick
+// found at creation, so the tick never searches the scene).
 void CCharacterControllerBase::OnFrameTick() {
-  if (engine::VirtualJoystick* joystick = SCharacterRig::FindJoystick(GetWorld()))
-    mJoystick = joystick;
+  if (engine::VirtualJoystick* joystick = SCharacterRig::ManagerJoystick()) mJoystick = joystick;
 }
 
 float CCharacterControllerBase::GetVerticalCommand() const {
@@ -394,8 +399,7 @@ void CCharacterControllerJoystickTurnAround::OnCreate() {
 }
 
 void CCharacterControllerJoystickTurnAround::OnFrameTick() {
-  if (engine::VirtualJoystick* joystick = SCharacterRig::FindJoystick(GetWorld()))
-    mJoystick = joystick;
+  if (engine::VirtualJoystick* joystick = SCharacterRig::ManagerJoystick()) mJoystick = joystick;
   if (!Ready) return;
   Heading();
   const engine::VirtualJoystick* joystick = mJoystick.Get();

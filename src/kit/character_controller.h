@@ -50,6 +50,8 @@ struct SCharacterRig {
                           float probe_height);
   // The joystick of the game session manager, else the first joystick of the scene.
   static engine::VirtualJoystick* FindJoystick(engine::World& world);
+  // The game session manager's joystick alone (no search); null without one.
+  static engine::VirtualJoystick* ManagerJoystick();
   // Copies (or takes) `character` under `carrier`; null, with a log line, when it is missing.
   static engine::SceneObject* PlaceCharacter(engine::Component& owner,
                                              engine::SceneObject* character, bool clone);

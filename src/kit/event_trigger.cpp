@@ -248,6 +248,10 @@ void CEventTriggerInput::Describe(engine::Fields& f) {
   CEventTriggerBase::Describe(f);
   f("ExecuteWhen", ExecuteWhen);
   f("ExecuteOnSwipeLength", ExecuteOnSwipeLength);
+  f.Check("ExecuteWhen", [this] {
+    if (ExecuteOnSwipeLength != -1 || engine::KeyFromName(ExecuteWhen)) return std::string();
+    return "\"" + ExecuteWhen + "\" is not a key; the trigger never fires";
+  });
 }
 
 void CEventTriggerInput::OnCreate() {

@@ -279,3 +279,34 @@ TEST_F(TriggerTest, TransformTriggerThresholds) {
 
 }  // namespace
 }  // namespace entourage
+
+namespace entourage {
+namespace {
+
+TEST(TriggerContent, AnUnknownKeyOrCallbackIsReportedWithFileObjectAndField) {
+  RegisterKitTypes();
+  entourage::test::TestWorld w;
+  std::vector<engine::LoadError> errors;
+  auto root = w.World.GetContent().BuildSceneFromText("scenes/Room.json", R"({"objects": [
+    {"name": "Bell", "components": [{"type": "CEventTriggerInput", "ExecuteWhen": "Jump"}]},
+    {"name": "Swipe", "components": [{"type": "CEventTriggerInput", "ExecuteWhen": "Jump",
+                                      "ExecuteOnSwipeLength": 50}]},
+    {"name": "Clock", "components": [{"type": "CEventTriggerEvent", "CallMethods": [
+       {"Target": "/Lamp:CLamp", "Operation": "Explode", "Arguments": []}]}]},
+    {"name": "Lamp", "components": [{"type": "CLamp"}]}
+  ]})",
+                                                      errors);
+  ASSERT_TRUE(root);
+  std::vector<std::string> lines;
+  for (const engine::LoadError& e : errors) lines.push_back(e.Format());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("scenes/Room.json: object \"/Bell\": field "
+                          "\"CEventTriggerInput.ExecuteWhen\": \"Jump\" is not a key"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("object \"/Clock\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("Explode"), std::string::npos) << lines[1];
+}
+
+}  // namespace
+}  // namespace entourage
