@@ -200,5 +200,25 @@ TEST_F(ControllerTest, JoystickHeadingTurnsByTheChangeSinceTheTouch) {
   EXPECT_EQ(ctl->Speed, 0);
 }
 
+TEST_F(ControllerTest, DragSteeredControllerTurnsByTheHorizontalDrag) {
+  auto* ctl = Carrier<CCharacterController>(false);
+  ctl->GetSceneObject().SetActive(true);
+  ASSERT_TRUE(ctl->IsReady());
+  W.Input.SetPointer(true, {100, 100});
+  W.Step();
+  // 10 pixels right a frame: 10 x 0.1 x 120 degrees a second, 0.02 s a frame.
+  for (int i = 1; i <= 10; ++i) {
+    W.Input.MovePointer({100 + 10.0f * i, 100 + 3.0f * i});
+    W.Step();
+  }
+  EXPECT_NEAR(ctl->GetSceneObject().GetEulerAngles().y, 10 * 2.4f, 1e-2f);
+  W.Input.SetPointer(false, {200, 130});
+  W.Step();
+  W.Input.SetPointer(true, {50, 50});  // a new touch far away does not jump
+  W.Step(3);
+  EXPECT_NEAR(ctl->GetSceneObject().GetEulerAngles().y, 10 * 2.4f, 1e-2f);
+  EXPECT_EQ(ctl->Speed, 0) << "no joystick, no speed";
+}
+
 }  // namespace
 }  // namespace entourage

@@ -157,6 +157,27 @@ class CollisionTriggerTest : public TriggerTest {
   }
 };
 
+TEST(CollisionTriggerLayers, AVolumePassesByItsBodysLayerOrElseItsOwn) {
+  engine::RegisterPhysicsTypes();
+  RegisterKitTypes();
+  entourage::test::TestWorld w(ENTOURAGE_CONTENT_DIR);
+  engine::InstallPhysics(w.World);
+  auto* t = w.Make("Trigger")->AddComponent<CEventTriggerCollision>();
+  t->Layers = {"Player"};
+  t->OnCreate();  // reads the layer names
+  engine::SceneObject* player = w.Make("Player");
+  player->SetLayer(6);  // "Player"
+  player->AddComponent<engine::PhysicsBody>();
+  engine::SceneObject* hand = w.Make("Hand", player);  // on Default, under the player's body
+  auto* hand_volume = hand->AddComponent<engine::SphereCollider>();
+  engine::SceneObject* rock = w.Make("Rock");
+  auto* rock_volume = rock->AddComponent<engine::SphereCollider>();
+  EXPECT_TRUE(t->Passes(*hand_volume));
+  EXPECT_FALSE(t->Passes(*rock_volume));
+  rock->SetLayer(6);
+  EXPECT_TRUE(t->Passes(*rock_volume));
+}
+
 TEST_F(CollisionTriggerTest, FilterByLayerBodyAndVolume) {
   auto* t = Add<CEventTriggerCollision>();
   auto* plain = Volume("Plain", 0, false);
