@@ -11,6 +11,7 @@
 #include "gameplay/register_gates_creation.h"
 #include "gameplay/register_product_ui.h"
 #include "main/demo_wanderer.h"
+#include "motion/register.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/register.h"
@@ -45,6 +46,7 @@ void RegisterAllTypes() {
   engine::RegisterUiTypes();
   RegisterFoundationTypes();
   RegisterEffectsTypes();
+  RegisterMotionTypes();
   RegisterPoolTypes();
   RegisterUiAnimationTypes();
   RegisterAppPersistenceTypes();
