@@ -4,6 +4,7 @@
 #include "motion/homming_guidance.h"
 #include "motion/line_renderer.h"
 #include "motion/line_texture.h"
+#include "motion/motion_loop.h"
 #include "motion/object_mover.h"
 #include "motion/scale_transform.h"
 #include "motion/screen_effects.h"
@@ -35,6 +36,8 @@ void RegisterMotionTypes() {
   registry.Register<CParticleBasedLine>();
   registry.Register<CLineRendererTileTexture>();
   registry.Register<CTextureOffsetAnimation>();
+  registry.Register<CMotionController>();
+  registry.Register<CMotionLoop>();
   registry.Register<CEffectBase>();
   registry.Register<CEffectRunner>();
   registry.Register<CMotionBlurEffect>();
