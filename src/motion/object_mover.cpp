@@ -23,7 +23,8 @@ void CObjectMover::OnFrameTick() {
   if (IsDirectionChange) {
     MoveDeltaMeterPerSec = -MoveDeltaMeterPerSec;
     IsDirectionChange = false;
-    DistanceCoveredMeter = 0;
+    // Every leg after the first runs from one extreme, past the start, to the other.
+    DistanceCoveredMeter = -MaximumMoveDistanceMeter;
   }
   const float dt = CTime::GetDeltaTime();
   DistanceCoveredMeter += dt * std::fabs(MoveDeltaMeterPerSec);
@@ -45,7 +46,7 @@ void CObjectRotater::OnFrameTick() {
   if (IsDirectionChanged) {
     RotationDeltaAnglePerSec = -RotationDeltaAnglePerSec;
     IsDirectionChanged = false;
-    RotatedDegree = 0;
+    RotatedDegree = -MaximumRotationDegree;
   }
   const float dt = CTime::GetDeltaTime();
   RotatedDegree += dt * std::fabs(RotationDeltaAnglePerSec);

@@ -1,7 +1,8 @@
 // Back-and-forth props: a slider that travels along an axis of its own and turns at a set
 // distance, and a rotator that swings about an axis through a pivot and turns at a set angle.
-// Each sign of the speed is the current direction; after the first leg an object swings
-// between extremes twice the set distance (or angle) apart.
+// Each sign of the speed is the current direction. The first leg goes the set distance (or
+// angle) out from the start; every later leg runs from that extreme past the start to the
+// one on the other side, so the object swings between extremes twice the set distance apart.
 #pragma once
 
 #include <glm/vec3.hpp>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/c_time.h"
+#include "motion/register.h"
 #include "platform/physics/register.h"
 #include "platform/spline/closed_spline.h"
 #include "support/test_world.h"
@@ -16,6 +17,7 @@ namespace entourage::test {
 class MotionWorld {
  public:
   explicit MotionWorld(int fps = 60) {
+    RegisterMotionTypes();
     CTime::StartUpTime = 0;
     w.World.GetTime().SetTargetFrameRate(fps);
     engine::InstallPhysics(w.World);
