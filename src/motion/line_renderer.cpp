@@ -85,7 +85,9 @@ void CLineRenderer::ShowAndStopRaycastSuccessed(std::span<const glm::vec3> point
     hit =
         CastSegment(GetWorld(), points[static_cast<size_t>(i - 1)], points[static_cast<size_t>(i)]);
     if (hit) {
-      line->SetPositionCount(i + 1);
+      // The line ends at the last point before the obstacle: a line that stopped past it
+      // would be drawn through the wall.
+      line->SetPositionCount(i);
       cut_point = points[static_cast<size_t>(i)];
       return;
     }

@@ -1,7 +1,7 @@
 // Lines drawn through the engine's polyline renderer on the same object. CLineRenderer shows
 // a list of points (shifted by Offset when it is not zero) or two points, or hides the line;
 // its stopping variants cast a ray along each segment in turn and end the line at the first
-// point past an obstacle. CVisualizeWithLineRenderer draws a whole list, testing segments
+// point before an obstacle. CVisualizeWithLineRenderer draws a whole list, testing segments
 // only to report them. CParticleBasedLine names a particle effect and does nothing itself.
 #pragma once
 
