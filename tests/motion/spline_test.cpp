@@ -4,14 +4,18 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 #include <vector>
 
 #include "foundation/c_math.h"
+#include "motion/curvature_detector.h"
 #include "motion/motion_fixture.h"
 #include "motion/spline_follower.h"
 #include "motion/spline_helper.h"
 #include "motion/spline_object_map.h"
 #include "platform/engine/scene_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace entourage {
 namespace {
@@ -222,6 +226,56 @@ TEST(SplineObjectMapTest, SectionsScansAcrossTheWrapAndRemovals) {
   EXPECT_EQ(coin37->GetComponent<CSplineObject>(), nullptr);
   EXPECT_FALSE(map->Contains(*coin37));
   EXPECT_EQ(map->AllObjects.size(), 4u);
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+TEST(CurvatureDetectorTest, ProbesAFlatFaceARoundBodyAndNothingWithTheAskedNumberOfRays) {
+  test::MotionWorld m;
+  test::LogCapture log;
+  CRaycastBasedCurvatureDetector probe;
+  engine::SceneObject* slab = m.w.Make("Slab");
+  slab->SetLayer(3);
+  slab->AddComponent<engine::BoxCollider>()->Size = {10, 1, 10};
+  engine::SceneObject* ball = m.w.Make("Ball");
+  ball->SetPosition({30, 0, 0});
+  ball->AddComponent<engine::SphereCollider>()->Radius = 1;
+  m.w.Step();
+
+  // Straight down onto the flat top: every normal is the surface normal.
+  const float flat = probe.ComputeMaxCurvatureChange(*slab, {0, 5, 0}, {0, 1, 0}, 2, 2.5f);
+  EXPECT_EQ(probe.GetLastSampleCount(), 3);
+  EXPECT_LT(flat, 1.5f);
+  EXPECT_EQ(slab->GetLayer(), 3);  // back on its own layer
+  // Over the top of a sphere the normals lean away from the given one.
+  const float round = probe.ComputeMaxCurvatureChange(*ball, {30, 5, 0}, {0, 1, 0}, 0.9f, 12);
+  EXPECT_EQ(probe.GetLastSampleCount(), 12);
+  EXPECT_GT(round, 5);
+  EXPECT_LT(round, 90);
+  // Nothing under the rays: no sample hit, the answer is the largest float.
+  const float none = probe.ComputeMaxCurvatureChange(*slab, {100, 5, 100}, {0, 1, 0}, 1, 4);
+  EXPECT_EQ(none, std::numeric_limits<float>::max());
+  EXPECT_EQ(probe.ComputeMaxCurvatureChange(*slab, {0, 5, 0}, {0, 1, 0}, 1, 0),
+            std::numeric_limits<float>::max());
+  EXPECT_EQ(log.Count("CurvutureDetectionLayer"), 1);
+  EXPECT_TRUE(log.Contains("Max Angle: "));
+}
+
+TEST(SplineFollowerTest, MoveLeftClampsTheCommandedOffsetToItsLimit) {
+  test::MotionWorld m;
+  auto* f = m.w.Make("Runner")->AddComponent<CSplineFollower>();
+  f->LimitDistanceRightFromSpline = 3;
+  m.w.Step();
+  for (int i = 0; i < 5; ++i) f->MoveLeft(1);
+  EXPECT_FLOAT_EQ(f->RightDistanceFromSplineCmd, 3);
+  EXPECT_FLOAT_EQ(f->MoveRightCmdVal, 1);
+  for (int i = 0; i < 9; ++i) f->MoveLeft(-1);
+  EXPECT_FLOAT_EQ(f->RightDistanceFromSplineCmd, -3);
+  EXPECT_FLOAT_EQ(f->RightRamp.GetTargetVal(), -3);
 }
 
 }  // namespace
