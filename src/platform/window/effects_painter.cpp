@@ -72,9 +72,9 @@ void main() {
   float radius = uBlur * 14.0;
   vec4 sum = vec4(0.0);
   float weight = 0.0;
-  for (int x = -4; x <= 4; ++x) {
-    for (int y = -4; y <= 4; ++y) {
-      vec2 o = vec2(x, y) / 4.0;
+  for (int x = -6; x <= 6; ++x) {
+    for (int y = -6; y <= 6; ++y) {
+      vec2 o = vec2(x, y) / 6.0;
       if (dot(o, o) > 1.0) continue;
       float w = 1.0 - 0.5 * dot(o, o);
       sum += texture(uScene, clamp(uv + o * radius * uTexel, vec2(0.0), vec2(1.0))) * w;
