@@ -46,7 +46,6 @@ void RegisterAllTypes() {
   engine::RegisterUiTypes();
   RegisterFoundationTypes();
   RegisterEffectsTypes();
-  RegisterMotionTypes();
   RegisterPoolTypes();
   RegisterUiAnimationTypes();
   RegisterAppPersistenceTypes();
@@ -56,6 +55,7 @@ void RegisterAllTypes() {
   RegisterAttractionTypes();
   RegisterGatesAndCreationTypes();
   RegisterProductUiTypes();
+  RegisterMotionTypes();
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 
