@@ -14,6 +14,8 @@
 #include "motion/spline_helper.h"
 #include "motion/spline_object_map.h"
 #include "platform/engine/scene_object.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/register.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 
@@ -276,6 +278,39 @@ TEST(SplineFollowerTest, MoveLeftClampsTheCommandedOffsetToItsLimit) {
   for (int i = 0; i < 9; ++i) f->MoveLeft(-1);
   EXPECT_FLOAT_EQ(f->RightDistanceFromSplineCmd, -3);
   EXPECT_FLOAT_EQ(f->RightRamp.GetTargetVal(), -3);
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+TEST(SplineFollowerTest, WithANavigationAgentTheFollowerHandsItsMovesToTheAgent) {
+  test::MotionWorld m;
+  engine::InstallNav(m.w.World);
+  engine::ClosedSpline* s = m.Circle(15);
+  engine::SceneObject* o = m.w.Make("Walker");
+  o->SetPosition(s->GetPosition(0));
+  auto* agent = o->AddComponent<engine::NavAgent>();
+  auto* f = o->AddComponent<CSplineFollower>();
+  f->Spline = s;
+  f->SpeedMeterPerSec = 6;
+  f->mNavAgent = agent;
+  m.w.Step(2);
+  const float start = s->TFToDistance(s->GetNearestPointTF(o->GetPosition()));
+  m.Seconds(1);
+  EXPECT_NEAR(s->TFToDistance(s->GetNearestPointTF(o->GetPosition())) - start, 6, 0.5f);
+  EXPECT_NEAR(glm::length(f->AgentMoveCommand), 0.1f, 0.01f);  // a frame's worth at 6 m/s
+  // A sideways command shifts the agent every frame until the next command.
+  f->MoveLeft(0.02f);
+  m.Seconds(1);
+  EXPECT_NEAR(std::fabs(CSplineHelper::GetRight(*s, o->GetPosition())), 1.2f, 0.2f);
+  // A disabled agent moves nothing.
+  agent->SetEnabled(false);
+  const glm::vec3 held = o->GetPosition();
+  m.Seconds(0.5f);
+  EXPECT_EQ(o->GetPosition(), held);
 }
 
 }  // namespace
