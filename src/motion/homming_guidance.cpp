@@ -66,16 +66,11 @@ void CHommingGuidance::OnFrameTick() {
   const glm::vec3 to = Target ? Target->GetPosition() - self.GetPosition() : Dir;
   const float dist = glm::length(to);
   TimeToReachSec = dist / MaxSpeed;
-  glm::vec3 axis = motion::NormalizedOrZero(glm::cross(Dir, to));
+  const glm::vec3 axis = motion::NormalizedOrZero(glm::cross(Dir, to));
   // About the axis of their own cross product the angle lies in 0..180. A target straight
-  // behind has no such axis: the heading turns over about the level side axis instead.
-  const bool behind = axis == glm::vec3(0) && glm::dot(Dir, to) < 0;
-  if (behind) {
-    axis = motion::NormalizedOrZero(glm::cross(Dir, glm::vec3{0, 1, 0}));
-    if (axis == glm::vec3(0)) axis = {1, 0, 0};
-  }
-  const float err =
-      dist > 0 ? (behind ? 180.0f : CMath::AngleBetweenVectors360(Dir, to, axis)) : 0.0f;
+  // behind gives no axis: the error counts 180 and the heading does not turn, so such a shot
+  // flies on until it misses.
+  const float err = dist > 0 ? CMath::AngleBetweenVectors360(Dir, to, axis) : 0.0f;
   SumOfErrorDeg += err;
   if (dist > 5 && err < 1) CurrRotationRateDeg = RotationRateWhenCloseToTargetDegPerSec;
   float turn = err * Kp;

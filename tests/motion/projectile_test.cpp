@@ -167,13 +167,14 @@ TEST_F(ProjectileTest, ATargetBehindIsTurnedTowardAtTheRateLimitUntilTheShotMiss
   const float y = s.Object->GetPosition().y;
   m.Seconds(1);
   EXPECT_LT(s.Object->GetPosition().y, y - 3);  // it falls
-  // A target straight behind (no turning axis of its own) is turned toward too.
+  // A target straight behind gives no turning axis: the heading holds until the shot misses.
   engine::SceneObject* behind = m.w.Make("Behind");
   behind->SetPosition({100, 0, -30});
   Shot t = Launch(m, behind, {100, 0, 0}, {0, 0, 1}, 10);
   m.w.Step(10);
-  EXPECT_LT(t.Guidance->Dir.z, 0.99f);
-  EXPECT_TRUE(std::isfinite(t.Guidance->Dir.x));
+  EXPECT_EQ(t.Guidance->Dir, glm::vec3(0, 0, 1));
+  m.Seconds(7);
+  EXPECT_TRUE(t.Guidance->GetIsMissed());
 }
 
 }  // namespace
