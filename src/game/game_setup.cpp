@@ -12,6 +12,7 @@
 #include "gameplay/register_gates_creation.h"
 #include "gameplay/register_product_ui.h"
 #include "kit/register.h"
+#include "motion/register.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/register.h"
@@ -56,6 +57,7 @@ void RegisterAllTypes() {
   RegisterAttractionTypes();
   RegisterGatesAndCreationTypes();
   RegisterProductUiTypes();
+  RegisterMotionTypes();
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 

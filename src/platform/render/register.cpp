@@ -9,6 +9,8 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
+#include "platform/render/polyline_renderer.h"
+#include "platform/render/post_process_stack.h"
 #include "platform/render/virtual_camera.h"
 
 namespace engine {
@@ -19,6 +21,8 @@ void RegisterRenderTypes() {
   types.Register<Material>();
   types.Register<Camera>();
   types.Register<VirtualCamera>();
+  types.Register<PolylineRenderer>();
+  types.Register<PostProcessStack>();
   RegisterParticleTypes();
 }
 

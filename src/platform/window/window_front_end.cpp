@@ -21,6 +21,7 @@
 #include "platform/render/texture.h"
 #include "platform/ui/ui_service.h"
 #include "platform/window/canvas_painter.h"
+#include "platform/window/effects_painter.h"
 #include "platform/window/window_input.h"
 #include "platform/window/world_painter.h"
 
@@ -122,6 +123,7 @@ bool WindowFrontEnd::Init(const WindowOptions& options) {
 
   Painter = std::make_unique<WorldPainter>();
   if (!Painter->IsReady()) return false;
+  Effects = std::make_unique<EffectsPainter>();
   InputState = std::make_unique<WindowInput>(Window);
   if (!InitImGui(options)) return false;
   return EnsureFrameBuffer(GetWidth(), GetHeight());
@@ -166,6 +168,7 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (GlContext) {
     ReleaseFrameBuffer();
     Painter.reset();
+    Effects.reset();
     Canvases.reset();
     SDL_GL_DeleteContext(GlContext);
   }
@@ -261,6 +264,7 @@ void WindowFrontEnd::Render(World& world) {
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera) Painter->Draw(world, *camera, width, height);
+  if (camera && Effects) Effects->Draw(world, *camera, width, height, FrameBuffer);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();

@@ -28,6 +28,7 @@ class Texture;
 class WindowInput;
 class World;
 class WorldPainter;
+class EffectsPainter;
 class CanvasPainter;
 class UiService;
 class InputSource;
@@ -104,6 +105,7 @@ class WindowFrontEnd {
   bool VideoStarted = false;
   bool ImGuiStarted = false;
   std::unique_ptr<WorldPainter> Painter;
+  std::unique_ptr<EffectsPainter> Effects;  // polylines and post-processing
   std::unique_ptr<CanvasPainter> Canvases;
   UiService* MeasuredUi = nullptr;  // the UI service whose text measurer is ours
   std::unique_ptr<WindowInput> InputState;
