@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/event_store.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/window/window_front_end.h"
@@ -194,6 +195,13 @@ int CheckContent(const CheckOptions& options) {
   std::printf("check-content: %zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
               options.ContentDir.c_str());
   return errors.empty() ? 0 : 1;
+}
+
+int PrintEvents(const EventsOptions& options) {
+  engine::Folders& folders = engine::Folders::Global();
+  if (!options.DataDir.empty()) folders.SetDataFolder(options.DataDir);
+  engine::PrintEvents(std::cout, folders.GetDataFolder(), options.Sdk, options.Tail, options.Json);
+  return 0;
 }
 
 }  // namespace entourage

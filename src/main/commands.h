@@ -29,7 +29,16 @@ struct PrefsOptions {
   std::string DataDir;
 };
 
+// `entourage events`: the records of the analytics SDKs' event store.
+struct EventsOptions {
+  std::string DataDir;
+  std::string Sdk;
+  std::int64_t Tail = 0;
+  bool Json = false;
+};
+
 int RunGame(const RunOptions& options);
+int PrintEvents(const EventsOptions& options);
 int EditPrefs(const PrefsOptions& options);
 int CheckContent(const CheckOptions& options);
 

@@ -23,11 +23,14 @@
 #include "platform/physics/register.h"
 #include "platform/render/camera.h"
 #include "platform/render/register.h"
+#include "platform/sdk/analytics_sdks.h"
+#include "platform/sdk/event_store.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/prefs_service.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "services/register.h"
 #include "ui/register.h"
 #include "ui/ui_animations.h"
 
@@ -54,6 +57,7 @@ void RegisterAllTypes() {
   RegisterAttractionTypes();
   RegisterGatesAndCreationTypes();
   RegisterProductUiTypes();
+  RegisterServicesTypes();  // telemetry
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 
@@ -107,6 +111,10 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   engine::AudioService& audio = engine::InstallAudio(world, options.WithAudioDevice);
   world.AddService<IGlobalAudioPause>(std::make_unique<GlobalAudioPause>(audio));
   engine::InstallPrefsSave(world);
+
+  // Telemetry: the analytics SDKs and their event store in the data folder.
+  engine::InstallEventStore(world, folders.GetDataFolder());
+  engine::InstallAnalyticsSdks(world);
 }
 
 }  // namespace entourage

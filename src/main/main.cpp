@@ -74,7 +74,18 @@ int main(int argc, char** argv) {
   bool trace = false;
   autoplay_cmd->add_flag("--trace", trace, "Print the bot's decisions to standard error");
 
+  entourage::EventsOptions events;
+  CLI::App* events_cmd =
+      app.add_subcommand("events", "Print the analytics records the game stored, oldest first");
+  events_cmd->add_option("--data-dir", events.DataDir,
+                         "Folder of the event store (default: the user's data folder)");
+  events_cmd->add_option("--sdk", events.Sdk,
+                         "Only this SDK's records (gameanalytics, appevents, attribution)");
+  events_cmd->add_option("--tail", events.Tail, "Only the last N records");
+  events_cmd->add_flag("--json", events.Json, "One JSON object per line");
+
   CLI11_PARSE(app, argc, argv);
+  if (*events_cmd) return entourage::PrintEvents(events);
   if (*autoplay_cmd) {
     if (trace) autoplay.Trace = &std::cerr;
     return entourage::RunAutoplay(autoplay);

@@ -58,6 +58,11 @@ class Component : public Object {
   virtual void OnPointerClick(const PointerEvent&) {}
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
+  // The application's moments (step 1 of the frame, after input is sampled): minimised or
+  // restored, focus gained or lost, and the quit the platform asked for.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
 
   // Deferred routines owned by this component.
   RoutineHandle StartRoutine(Routine routine);
