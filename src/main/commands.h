@@ -37,8 +37,15 @@ struct EventsOptions {
   bool Json = false;
 };
 
+// `entourage collector`: a development collector for the uploaded records.
+struct CollectorOptions {
+  int Port = 0;
+  std::string OutFile;
+};
+
 int RunGame(const RunOptions& options);
 int PrintEvents(const EventsOptions& options);
+int RunCollector(const CollectorOptions& options);
 int EditPrefs(const PrefsOptions& options);
 int CheckContent(const CheckOptions& options);
 

@@ -1,5 +1,7 @@
 #include "main/game_setup.h"
 
+#include <cstdlib>
+
 #include "app/app_flow_partners.h"
 #include "app/register_flow.h"
 #include "app/register_persistence.h"
@@ -25,6 +27,7 @@
 #include "platform/render/register.h"
 #include "platform/sdk/analytics_sdks.h"
 #include "platform/sdk/event_store.h"
+#include "platform/sdk/event_uploader.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/prefs_service.h"
@@ -115,6 +118,8 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   // Telemetry: the analytics SDKs and their event store in the data folder.
   engine::InstallEventStore(world, folders.GetDataFolder());
   engine::InstallAnalyticsSdks(world);
+  if (const char* collector = std::getenv("ENTOURAGE_COLLECTOR"))
+    engine::InstallEventUploader(world, collector);
 }
 
 }  // namespace entourage
