@@ -1,12 +1,11 @@
 // Figures for telemetry:
-// - BM_HubCallToBothBackends (its Time, target under 2 us): one hub report (a button click) fanned
-// out to both back-ends, the
-//   game-analytics and the app-events one, on the game thread: the level context, the
-//   design id, the SDK records queued for the store (the disk is the worker's). Debug lines
-//   are off, as in a level once the pooling system has switched the logger off.
-// - level_frame_telemetry_on / _off: a frame of Level01 after the pointer starts play, with the
-// telemetry
-//   with the telemetry object of the start-up scene in place, and with it removed (the flow then
+// - BM_HubCallToBothBackends (its Time; target under 2 us): one hub report (a button click)
+//   fanned out to both back-ends, the game-analytics and the app-events one, on the game
+//   thread: the level context, the design id, the SDK records queued for the store (the
+//   disk is the worker's). Debug lines are off, as in a level once the pooling system has
+//   switched the logger off.
+// - level_frame_telemetry_on / _off: a frame of Level01 after the pointer starts play, with
+//   the telemetry object of the start-up scene in place, and with it removed (the flow then
 //   finds no hub): the difference should be within noise.
 // - store_records_per_s: records the event store writes per second (its worker thread).
 // - upload_records_per_s: records the uploader sends to a collector on 127.0.0.1 and deletes
