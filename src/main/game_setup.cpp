@@ -66,6 +66,9 @@ void RegisterAllTypes() {
 
 namespace {
 
+// The preference that names the analytics collector (`entourage prefs set CollectorUrl URL`).
+constexpr std::string_view kCollectorUrlKey = "CollectorUrl";
+
 // Presses on props are rays from the main camera through the pointer; a press that landed on
 // the HUD does not reach the props behind it.
 void InstallScreenRays(engine::World& world, engine::PhysicsWorld& physics, engine::UiService& ui) {
@@ -118,8 +121,10 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   // Telemetry: the analytics SDKs and their event store in the data folder.
   engine::InstallEventStore(world, folders.GetDataFolder());
   engine::InstallAnalyticsSdks(world);
-  if (const char* collector = std::getenv("ENTOURAGE_COLLECTOR"))
-    engine::InstallEventUploader(world, collector);
+  // The collector: --collector (which sets ENTOURAGE_COLLECTOR), else the saved setting.
+  const char* env = std::getenv("ENTOURAGE_COLLECTOR");
+  engine::InstallEventUploader(
+      world, env ? std::string(env) : engine::Prefs::Global().GetString(kCollectorUrlKey));
 }
 
 }  // namespace entourage
