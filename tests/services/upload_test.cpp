@@ -75,7 +75,8 @@ TEST_F(Upload, EveryRecordArrivesOnceAcrossAnOutageFaultsAndALostAcknowledgement
   ASSERT_TRUE(WaitFor([&] { return Pending(store.GetPath()) == 0; }));
 
   using Fault = engine::EventCollector::Fault;
-  for (Fault fault : {Fault::Error500, Fault::Garbage, Fault::Hang, Fault::StoreThenFail}) {
+  for (Fault fault :
+       {Fault::Error500, Fault::Garbage, Fault::Close, Fault::Hang, Fault::StoreThenFail}) {
     collector.SetFault(fault);
     const std::int64_t failures = uploader.GetFailedAttempts();
     append(50);

@@ -175,6 +175,11 @@ bool EventCollector::Start(int port) {
       case Fault::Garbage:
         response.set_content("{ack: nonsense", "application/json");
         return;
+      case Fault::Close:
+        // Promises 64 bytes and sends none: the connection is dropped mid-answer.
+        response.set_content_provider(64, "application/json",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
       case Fault::None:
       case Fault::StoreThenFail:
         break;

@@ -64,9 +64,10 @@ void InstallEventUploader(World& world, const std::string& collector_url);
 // de-duplicates across its own restarts too.
 class EventCollector {
  public:
-  // Faults for tests: answer 500, hang past the client's timeout, answer garbage, or keep the
-  // records and then answer 500 (a lost acknowledgement: the batch comes again).
-  enum class Fault { None, Error500, Hang, Garbage, StoreThenFail };
+  // Faults for tests: answer 500, hang past the client's timeout, answer garbage, close the
+  // connection in the middle of the answer, or keep the records and then answer 500 (a lost
+  // acknowledgement: the batch comes again).
+  enum class Fault { None, Error500, Hang, Garbage, Close, StoreThenFail };
 
   explicit EventCollector(std::string out_file = {});
   ~EventCollector();
