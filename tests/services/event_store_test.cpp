@@ -77,5 +77,18 @@ TEST(EventStore, AppendReturnsBeforeTheDiskIsTouched) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(EventStore, StaysBoundedByDroppingTheOldestRecords) {
+  const std::string folder = FreshFolder("entourage-store");
+  engine::EventStore store(folder);
+  const std::int64_t total = engine::EventStore::kMaxRecords + 50;
+  for (std::int64_t i = 0; i < total; ++i) store.Append("gameanalytics", "design", {}, 0, 0);
+  store.Flush();
+  std::vector<engine::EventRecord> records = engine::EventStore::Read(store.GetPath());
+  ASSERT_EQ(static_cast<std::int64_t>(records.size()), engine::EventStore::kMaxRecords);
+  EXPECT_EQ(records.front().Sequence, 51);
+  EXPECT_EQ(records.back().Sequence, total);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace entourage::test
