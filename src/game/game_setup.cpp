@@ -1,5 +1,7 @@
 #include "game/game_setup.h"
 
+#include <cstdlib>
+
 #include "app/app_flow_partners.h"
 #include "app/register_flow.h"
 #include "app/register_persistence.h"
@@ -25,11 +27,15 @@
 #include "platform/physics/register.h"
 #include "platform/render/camera.h"
 #include "platform/render/register.h"
+#include "platform/sdk/analytics_sdks.h"
+#include "platform/sdk/event_store.h"
+#include "platform/sdk/event_uploader.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/prefs_service.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "services/register.h"
 #include "ui/register.h"
 #include "ui/ui_animations.h"
 
@@ -58,10 +64,14 @@ void RegisterAllTypes() {
   RegisterGatesAndCreationTypes();
   RegisterProductUiTypes();
   RegisterMotionTypes();
+  RegisterServicesTypes();  // telemetry
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
 }
 
 namespace {
+
+// The preference that names the analytics collector (`entourage prefs set CollectorUrl URL`).
+constexpr std::string_view kCollectorUrlKey = "CollectorUrl";
 
 // Presses on props are rays from the main camera through the pointer; a press that landed on
 // the HUD does not reach the props behind it.
@@ -111,6 +121,14 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   engine::AudioService& audio = engine::InstallAudio(world, options.WithAudioDevice);
   world.AddService<IGlobalAudioPause>(std::make_unique<GlobalAudioPause>(audio));
   engine::InstallPrefsSave(world);
+
+  // Telemetry: the analytics SDKs and their event store in the data folder.
+  engine::InstallEventStore(world, folders.GetDataFolder());
+  engine::InstallAnalyticsSdks(world);
+  // The collector: --collector (which sets ENTOURAGE_COLLECTOR), else the saved setting.
+  const char* env = std::getenv("ENTOURAGE_COLLECTOR");
+  engine::InstallEventUploader(
+      world, env ? std::string(env) : engine::Prefs::Global().GetString(kCollectorUrlKey));
 }
 
 }  // namespace entourage

@@ -21,7 +21,9 @@ struct GameOptions {
 
 void RegisterAllTypes();
 // Registers types, points the folders at content and data, seeds the random source and
-// installs every engine service into `world`.
+// installs every engine service into `world`. Analytics records are uploaded to the collector
+// named by the environment variable ENTOURAGE_COLLECTOR (http://host:port), else by the
+// preference "CollectorUrl", when either is set.
 void SetUpWorld(engine::World& world, const GameOptions& options);
 
 }  // namespace entourage

@@ -1,6 +1,8 @@
 #include "main/commands.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -12,6 +14,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/event_store.h"
+#include "platform/sdk/event_uploader.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/window/window_front_end.h"
@@ -194,6 +198,35 @@ int CheckContent(const CheckOptions& options) {
   std::printf("check-content: %zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
               options.ContentDir.c_str());
   return errors.empty() ? 0 : 1;
+}
+
+int PrintEvents(const EventsOptions& options) {
+  engine::Folders& folders = engine::Folders::Global();
+  if (!options.DataDir.empty()) folders.SetDataFolder(options.DataDir);
+  engine::PrintEvents(std::cout, folders.GetDataFolder(), options.Sdk, options.Tail, options.Json);
+  return 0;
+}
+
+namespace {
+std::atomic<bool> collector_stop{false};
+}  // namespace
+
+int RunCollector(const CollectorOptions& options) {
+  engine::EventCollector collector(options.OutFile);
+  if (!collector.Start(options.Port)) {
+    engine::Log::Error("collector: 127.0.0.1:" + std::to_string(options.Port) + " cannot be bound");
+    return 1;
+  }
+  std::signal(SIGINT, [](int) { collector_stop = true; });
+  std::signal(SIGTERM, [](int) { collector_stop = true; });
+  std::printf("collector: listening on 127.0.0.1:%d\n", collector.GetPort());
+  std::fflush(stdout);
+  while (!collector_stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::printf("collector: %lld records stored, %lld duplicates ignored\n",
+              static_cast<long long>(collector.GetStoredCount()),
+              static_cast<long long>(collector.GetDuplicateCount()));
+  collector.Stop();
+  return 0;
 }
 
 }  // namespace entourage

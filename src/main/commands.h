@@ -29,7 +29,23 @@ struct PrefsOptions {
   std::string DataDir;
 };
 
+// `entourage events`: the records of the analytics SDKs' event store.
+struct EventsOptions {
+  std::string DataDir;
+  std::string Sdk;
+  std::int64_t Tail = 0;
+  bool Json = false;
+};
+
+// `entourage collector`: a development collector for the uploaded records.
+struct CollectorOptions {
+  int Port = 0;
+  std::string OutFile;
+};
+
 int RunGame(const RunOptions& options);
+int PrintEvents(const EventsOptions& options);
+int RunCollector(const CollectorOptions& options);
 int EditPrefs(const PrefsOptions& options);
 int CheckContent(const CheckOptions& options);
 

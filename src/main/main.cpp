@@ -1,5 +1,6 @@
 // The `entourage` executable: run the game (window or headless), check the content.
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 
 #include "autoplay/autoplay_run.h"
@@ -74,7 +75,34 @@ int main(int argc, char** argv) {
   bool trace = false;
   autoplay_cmd->add_flag("--trace", trace, "Print the bot's decisions to standard error");
 
+  entourage::EventsOptions events;
+  CLI::App* events_cmd =
+      app.add_subcommand("events", "Print the analytics records the game stored, oldest first");
+  events_cmd->add_option("--data-dir", events.DataDir,
+                         "Folder of the event store (default: the user's data folder)");
+  events_cmd->add_option("--sdk", events.Sdk,
+                         "Only this SDK's records (gameanalytics, appevents, attribution)");
+  events_cmd->add_option("--tail", events.Tail, "Only the last N records");
+  events_cmd->add_flag("--json", events.Json, "One JSON object per line");
+
+  entourage::CollectorOptions collector;
+  CLI::App* collector_cmd = app.add_subcommand(
+      "collector", "Receive uploaded analytics records on 127.0.0.1 (development, tests)");
+  collector_cmd->add_option("--port", collector.Port, "Port to listen on (0: any free port)")
+      ->required();
+  collector_cmd->add_option("--out", collector.OutFile,
+                            "Append each new record to this file, one JSON object per line");
+
+  // Where the game uploads its analytics records; the same as ENTOURAGE_COLLECTOR.
+  std::string collector_url;
+  for (CLI::App* cmd : {run_cmd, autoplay_cmd})
+    cmd->add_option("--collector", collector_url,
+                    "Upload analytics records to this collector (http://127.0.0.1:PORT)");
+
   CLI11_PARSE(app, argc, argv);
+  if (!collector_url.empty()) setenv("ENTOURAGE_COLLECTOR", collector_url.c_str(), 1);
+  if (*events_cmd) return entourage::PrintEvents(events);
+  if (*collector_cmd) return entourage::RunCollector(collector);
   if (*autoplay_cmd) {
     if (trace) autoplay.Trace = &std::cerr;
     return entourage::RunAutoplay(autoplay);

@@ -59,6 +59,11 @@ class Component : public Object {
   virtual void OnPointerClick(const PointerEvent&) {}
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
+  // The application's moments (step 1 of the frame, after input is sampled): minimised or
+  // restored, focus gained or lost, and the quit the platform asked for.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
 
   // Deferred routines owned by this component.
   RoutineHandle StartRoutine(Routine routine);
@@ -71,13 +76,22 @@ class Component : public Object {
 
   // Which tick hooks a class overrides, read from its declarations: a hook that nothing
   // between Component and T overrides is never called, so the tick lists skip it.
-  enum TickHook : unsigned char { kPhysicsTick = 1, kFrameTick = 2, kLateTick = 4, kAllTicks = 7 };
+  enum TickHook : unsigned char {
+    kPhysicsTick = 1,
+    kFrameTick = 2,
+    kLateTick = 4,
+    kApplicationMoments = 8,  // pause, focus, quit
+    kAllTicks = 15
+  };
   template <class T>
   static constexpr unsigned char TickHooksOf() {
     unsigned char hooks = 0;
     if (!Inherited<T>(&T::OnPhysicsTick)) hooks |= kPhysicsTick;
     if (!Inherited<T>(&T::OnFrameTick)) hooks |= kFrameTick;
     if (!Inherited<T>(&T::OnLateFrameTick)) hooks |= kLateTick;
+    if (!Inherited<T>(&T::OnApplicationPause) || !Inherited<T>(&T::OnApplicationFocus) ||
+        !Inherited<T>(&T::OnApplicationQuit))
+      hooks |= kApplicationMoments;
     return hooks;
   }
   unsigned char GetTickHooks() const { return TickHooks; }
@@ -87,8 +101,8 @@ class Component : public Object {
   friend class World;
   friend class Content;
   friend class TypeRegistry;
-  template <class T, class C>
-  static constexpr bool Inherited(void (C::*)()) {
+  template <class T, class C, class... A>
+  static constexpr bool Inherited(void (C::*)(A...)) {
     return std::is_same_v<C, Component>;
   }
   SceneObject* Owner = nullptr;

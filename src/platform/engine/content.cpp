@@ -435,6 +435,12 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
     else
       Errors.push_back({File, path, "active", "expected true or false; default kept"});
   }
+  if (entry.contains("outsideDigest")) {
+    if (entry["outsideDigest"].is_boolean())
+      object.OutsideDigest = entry["outsideDigest"].get<bool>();
+    else
+      Errors.push_back({File, path, "outsideDigest", "expected true or false; default kept"});
+  }
   Transform(object, entry, path);
   if (entry.contains("$src") && entry["$src"].is_number_unsigned())
     CloneMap[entry["$src"].get<ObjectId>()] = &object;
@@ -451,7 +457,7 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
   }
   static const std::vector<std::string> known = {
       "name",       "tag",      "layer",  "active",    "position", "rotation", "scale",
-      "components", "children", "prefab", "overrides", "$prefab",  "$src"};
+      "components", "children", "prefab", "overrides", "$prefab",  "$src",     "outsideDigest"};
   for (auto it = entry.begin(); it != entry.end(); ++it)
     if (std::find(known.begin(), known.end(), it.key()) == known.end())
       Errors.push_back({File, path, it.key(), "unknown object field; ignored"});
@@ -685,6 +691,7 @@ json WriteEntry(const SceneObject& object, std::unordered_map<ObjectId, Object*>
   entry["tag"] = object.GetTag();
   entry["layer"] = object.GetLayer();
   entry["active"] = object.IsActiveSelf();
+  if (object.IsOutsideDigest()) entry["outsideDigest"] = true;
   glm::vec3 p = object.GetLocalPosition(), s = object.GetLocalScale();
   glm::quat q = object.GetLocalRotation();
   entry["position"] = {p.x, p.y, p.z};

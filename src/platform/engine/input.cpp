@@ -150,7 +150,16 @@ void ReplayInput::Sample(std::uint64_t frame, const InputFrame& previous, InputF
 
 void Input::BeginFrame(std::uint64_t frame) {
   Previous = Current;
-  if (Source) Source->Sample(frame, Previous, Current);
+  AppEvents.clear();
+  if (Source) {
+    Source->Sample(frame, Previous, Current);
+    Source->TakeApplicationEvents(AppEvents);
+  }
+}
+
+void ScriptedInput::TakeApplicationEvents(std::vector<ApplicationEvent>& out) {
+  out.insert(out.end(), Events.begin(), Events.end());
+  Events.clear();
 }
 
 }  // namespace engine

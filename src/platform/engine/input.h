@@ -86,11 +86,17 @@ struct InputFrame {
   bool operator==(const InputFrame&) const = default;
 };
 
+// The application's moments the platform reports beside input: minimised or restored,
+// focus gained or lost. Quit is InputFrame::QuitRequested.
+enum class ApplicationEvent : std::uint8_t { Paused, Resumed, FocusGained, FocusLost };
+
 class InputSource {
  public:
   virtual ~InputSource() = default;
   // Fills the state for frame `frame` (1-based); `previous` is the last frame's state.
   virtual void Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) = 0;
+  // Appends the application events since the last call, oldest first (none by default).
+  virtual void TakeApplicationEvents(std::vector<ApplicationEvent>& /*out*/) {}
 };
 
 // Holds whatever the test (or the bot) last set; the state stays until changed.
@@ -104,10 +110,14 @@ class ScriptedInput final : public InputSource {
   }
   void MovePointer(glm::vec2 position) { Next.PointerPosition = position; }
   void RequestQuit() { Next.QuitRequested = true; }
+  // Delivered to the components at step 1 of the next frame.
+  void PostApplicationEvent(ApplicationEvent event) { Events.push_back(event); }
+  void TakeApplicationEvents(std::vector<ApplicationEvent>& out) override;
   const InputFrame& Pending() const { return Next; }
 
  private:
   InputFrame Next;
+  std::vector<ApplicationEvent> Events;
 };
 
 // Writes every frame another source produced to a text file, one line per frame.
@@ -161,9 +171,12 @@ class Input {
   bool IsQuitRequested() const { return Current.QuitRequested; }
 
   const InputFrame& GetFrame() const { return Current; }
+  // This frame's application events (filled at step 1), oldest first.
+  const std::vector<ApplicationEvent>& GetApplicationEvents() const { return AppEvents; }
 
  private:
   InputSource* Source = nullptr;
+  std::vector<ApplicationEvent> AppEvents;
   InputFrame Previous;
   InputFrame Current;
 };

@@ -41,6 +41,11 @@ class SceneObject final : public Object {
   bool IsActiveSelf() const { return ActiveSelf; }
   bool IsActiveInHierarchy() const { return ActiveInHierarchy; }
 
+  // Objects of the platform's services (an SDK's object) are not part of the game's state:
+  // the world's digest leaves them and their subtree out.
+  void SetOutsideDigest(bool outside) { OutsideDigest = outside; }
+  bool IsOutsideDigest() const { return OutsideDigest; }
+
   // Hierarchy.
   SceneObject* GetParent() const;                                    // null for a top-level object
   void SetParent(SceneObject* parent, bool keep_world_pose = true);  // null: the scene's top level
@@ -170,6 +175,7 @@ class SceneObject final : public Object {
   bool ActiveSelf = true;
   bool ActiveInHierarchy = false;  // true once attached under an active root
   bool RootFlag = false;
+  bool OutsideDigest = false;
   bool DestroyQueued = false;
   bool Persistent = false;
   glm::vec3 LocalPosition{0, 0, 0};

@@ -58,6 +58,7 @@ void World::Step(double real_delta) {
                                                                        : real_delta);
   InputState.BeginFrame(TimeState.GetFrameCount());  // 1
   if (InputState.IsQuitRequested()) QuitRequested = true;
+  RunApplicationEvents();
   RunPhysicsTicks();  // 2
   for (auto& s : Services) s->OnBeforeFrameTicks();
   RunFirstFrames();  // 3
@@ -79,6 +80,43 @@ void World::RunGuarded(Component& c, const char* hook, void (Component::*fn)()) 
     Log::Error(std::string(c.TypeName()) + " on \"" + c.GetSceneObject().GetPath() + "\": " + hook +
                " failed: " + e.what());
   }
+}
+
+void World::RunApplicationEvents() {
+  const bool quit = QuitRequested && !QuitDelivered;
+  if (InputState.GetApplicationEvents().empty() && !quit) return;
+  QuitDelivered = QuitDelivered || quit;
+  auto each = [this](const char* hook, auto&& call) {
+    const size_t count = Ticking.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = Ticking[i];
+      if (!c || !(c->TickHooks & Component::kApplicationMoments) || !c->IsActiveAndEnabled())
+        continue;
+      try {
+        call(*c);
+      } catch (const std::exception& e) {
+        Log::Error(std::string(c->TypeName()) + " on \"" + c->GetSceneObject().GetPath() +
+                   "\": " + hook + " failed: " + e.what());
+      }
+    }
+  };
+  for (ApplicationEvent event : InputState.GetApplicationEvents()) {
+    switch (event) {
+      case ApplicationEvent::Paused:
+        each("OnApplicationPause", [](Component& c) { c.OnApplicationPause(true); });
+        break;
+      case ApplicationEvent::Resumed:
+        each("OnApplicationPause", [](Component& c) { c.OnApplicationPause(false); });
+        break;
+      case ApplicationEvent::FocusGained:
+        each("OnApplicationFocus", [](Component& c) { c.OnApplicationFocus(true); });
+        break;
+      case ApplicationEvent::FocusLost:
+        each("OnApplicationFocus", [](Component& c) { c.OnApplicationFocus(false); });
+        break;
+    }
+  }
+  if (quit) each("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
 void World::RunPhysicsTicks() {
@@ -456,6 +494,7 @@ struct Fnv {
 void HashTree(const SceneObject& o, Fnv& h, size_t& count) {
   for (size_t i = 0; i < o.GetChildCount(); ++i) {
     const SceneObject& c = *o.GetChild(i);
+    if (c.IsOutsideDigest()) continue;
     ++count;
     h.Bytes(c.GetName().data(), c.GetName().size());
     unsigned char active = c.IsActiveSelf() ? 1 : 0;

@@ -1,7 +1,9 @@
 // The world: the live scene, the run-long objects, the clocks, input and the frame.
 //
 // World::Step runs one frame in this order (the only place the order is written):
-//   1. input is sampled;
+//   1. input is sampled; then the application's events of this frame (pause, resume, focus,
+//      and a quit the input asked for) reach every active and enabled component, in
+//      creation order (OnApplicationPause, OnApplicationFocus, OnApplicationQuit);
 //   2. physics ticks at the fixed step as often as the game clock needs: OnPhysicsTick,
 //      then the services integrate bodies and raise contacts;
 //   3. OnFirstFrame for components that became active since the last frame, then
@@ -142,6 +144,7 @@ class World {
  private:
   std::uint64_t HierarchyVersion = 0;
   void RunPhysicsTicks();
+  void RunApplicationEvents();
   void RunFirstFrames();
   void RunFrameTicks();
   void RunLateTicks();
@@ -175,6 +178,7 @@ class World {
   std::string ActiveSceneName;
   double PhysicsAccumulator = 0;
   bool QuitRequested = false;
+  bool QuitDelivered = false;
   bool TickListDirty = false;
   World* PreviousCurrent = nullptr;
 };

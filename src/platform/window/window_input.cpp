@@ -64,6 +64,11 @@ void WindowInput::Sample(std::uint64_t, const InputFrame&, InputFrame& out) {
   Sampled = true;
 }
 
+void WindowInput::TakeApplicationEvents(std::vector<ApplicationEvent>& out) {
+  out.insert(out.end(), AppEvents.begin(), AppEvents.end());
+  AppEvents.clear();
+}
+
 void WindowInput::Pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
@@ -79,6 +84,14 @@ void WindowInput::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) Quit = true;
       // Keys let go while another window had focus would otherwise stay held.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        AppEvents.push_back(ApplicationEvent::Paused);
+      if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+        AppEvents.push_back(ApplicationEvent::Resumed);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        AppEvents.push_back(ApplicationEvent::FocusGained);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        AppEvents.push_back(ApplicationEvent::FocusLost);
       break;
     case SDL_KEYDOWN: {
       if (event.key.keysym.sym == SDLK_F1 && !event.key.repeat) OverlayToggle = true;

@@ -21,6 +21,7 @@ class WindowInput final : public InputSource {
   explicit WindowInput(SDL_Window* window) : Window(window) {}
 
   void Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) override;
+  void TakeApplicationEvents(std::vector<ApplicationEvent>& out) override;
 
   // Drains the SDL event queue (ImGui sees every event too).
   void Pump();
@@ -44,6 +45,7 @@ class WindowInput final : public InputSource {
   bool Quit = false;
   bool OverlayToggle = false;
   bool Sampled = false;
+  std::vector<ApplicationEvent> AppEvents;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ struct LateTicker : Ticker {
 };
 
 TEST(TickHooks, AClassTicksOnlyInTheHooksItOrABaseOverrides) {
-  EXPECT_EQ(Component::TickHooksOf<Quiet>(), 0);
+  EXPECT_EQ(Component::TickHooksOf<Quiet>(), 0);  // it lives, but never ticks
   EXPECT_EQ(Component::TickHooksOf<Ticker>(), Component::kFrameTick);
   EXPECT_EQ(Component::TickHooksOf<LateTicker>(), Component::kFrameTick | Component::kLateTick);
 }

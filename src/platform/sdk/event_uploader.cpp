@@ -1,0 +1,255 @@
+#include "platform/sdk/event_uploader.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/engine/log.h"
+#include "platform/sdk/event_store.h"
+
+namespace engine {
+namespace {
+
+bool ParseCollectorUrl(const std::string& url, std::string& host, int& port) {
+  const std::string scheme = "http://";
+  if (url.rfind(scheme, 0) != 0) return false;
+  std::string rest = url.substr(scheme.size());
+  if (const size_t slash = rest.find('/'); slash != std::string::npos) rest.resize(slash);
+  const size_t colon = rest.rfind(':');
+  port = 80;
+  if (colon != std::string::npos) {
+    try {
+      port = std::stoi(rest.substr(colon + 1));
+    } catch (...) {
+      return false;
+    }
+    rest.resize(colon);
+  }
+  host = rest;
+  return !host.empty() && port > 0 && port <= 65535;
+}
+
+void SetTimeouts(httplib::Client& client, double seconds) {
+  const auto whole = static_cast<time_t>(seconds);
+  const auto micros = static_cast<time_t>((seconds - static_cast<double>(whole)) * 1e6);
+  client.set_connection_timeout(whole, micros);
+  client.set_read_timeout(whole, micros);
+  client.set_write_timeout(whole, micros);
+}
+
+}  // namespace
+
+EventUploader::EventUploader(std::string store_path, std::string collector_url)
+    : StorePath(std::move(store_path)) {
+  Valid = ParseCollectorUrl(collector_url, Host, Port);
+  if (!Valid) {
+    Log::Error("events: the collector address " + collector_url +
+               " is not http://host:port; nothing is uploaded");
+    return;
+  }
+  Worker = std::thread([this] { Run(); });
+}
+
+EventUploader::~EventUploader() {
+  {
+    std::lock_guard<std::mutex> lock(Mutex);
+    Stopping = true;
+  }
+  Wake.notify_all();
+  if (Worker.joinable()) Worker.join();
+}
+
+void EventUploader::Nudge() {
+  {
+    std::lock_guard<std::mutex> lock(Mutex);
+    Nudged = true;
+  }
+  Wake.notify_all();
+}
+
+int EventUploader::UploadOnce() {
+  if (!Valid) return -1;
+  std::vector<EventRecord> batch = EventStore::Read(StorePath, {}, 0, kBatchSize);
+  if (batch.empty()) return 0;
+  nlohmann::json records = nlohmann::json::array();
+  for (const EventRecord& r : batch) records.push_back(r.ToJson());
+  httplib::Client client(Host, Port);
+  SetTimeouts(client, kRequestTimeoutSec);
+  auto result =
+      client.Post("/events", nlohmann::json{{"records", records}}.dump(), "application/json");
+  if (!result || result->status != 200) return -1;
+  nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object() || !answer.contains("ack") ||
+      !answer["ack"].is_array())
+    return -1;
+  // Only ids this batch carried are deleted, whatever else the answer says.
+  std::set<std::string> sent;
+  for (const EventRecord& r : batch) sent.insert(r.Id);
+  std::vector<std::string> acknowledged;
+  for (const auto& id : answer["ack"])
+    if (id.is_string() && sent.count(id.get<std::string>())) acknowledged.push_back(id);
+  if (acknowledged.empty()) return -1;
+  if (!EventStore::Delete(StorePath, acknowledged)) return -1;
+  Uploaded += static_cast<std::int64_t>(acknowledged.size());
+  return static_cast<int>(acknowledged.size());
+}
+
+void EventUploader::Run() {
+  double backoff = kMinBackoffSec;
+  for (;;) {
+    const int sent = UploadOnce();
+    double wait = 0.2;  // idle poll for new records
+    if (sent < 0) {
+      ++Failures;
+      wait = backoff;
+      backoff = std::min(backoff * 2, kMaxBackoffSec);
+    } else {
+      backoff = kMinBackoffSec;
+      if (sent > 0) wait = 0;
+    }
+    std::unique_lock<std::mutex> lock(Mutex);
+    if (wait > 0)
+      Wake.wait_for(lock, std::chrono::duration<double>(wait),
+                    [this] { return Stopping || Nudged; });
+    Nudged = false;
+    if (Stopping) break;
+  }
+  // One bounded drain at shutdown; what is left goes at the next start.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(kShutdownDrainSec);
+  while (std::chrono::steady_clock::now() < deadline && UploadOnce() > 0) {
+  }
+}
+
+void InstallEventUploader(World& world, const std::string& collector_url) {
+  if (collector_url.empty()) return;
+  EventStore* store = world.GetService<EventStore>();
+  if (!store) return;
+  world.AddService(std::make_unique<EventUploader>(store->GetPath(), collector_url));
+}
+
+// ---- collector ------------------------------------------------------------------------------
+
+struct EventCollector::Impl {
+  httplib::Server Server;
+  std::thread Thread;
+  mutable std::mutex Mutex;
+  std::set<std::string> Seen;
+  std::vector<std::string> Order;
+  std::int64_t Duplicates = 0;
+  std::ofstream Out;
+};
+
+EventCollector::EventCollector(std::string out_file) : OutFile(std::move(out_file)) {}
+
+EventCollector::~EventCollector() { Stop(); }
+
+bool EventCollector::Start(int port) {
+  Stop();
+  State = std::make_unique<Impl>();
+  Impl& s = *State;
+  if (!OutFile.empty()) {
+    std::ifstream in(OutFile);
+    std::string line;
+    while (std::getline(in, line)) {
+      nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+      if (record.is_object() && record.contains("id") && record["id"].is_string() &&
+          s.Seen.insert(record["id"].get<std::string>()).second)
+        s.Order.push_back(record["id"].get<std::string>());
+    }
+    s.Out.open(OutFile, std::ios::app);
+  }
+  s.Server.Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
+    switch (CurrentFault.load()) {
+      case Fault::Error500:
+        response.status = 500;
+        return;
+      case Fault::Hang:
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(EventUploader::kRequestTimeoutSec + 1));
+        response.status = 500;
+        return;
+      case Fault::Garbage:
+        response.set_content("{ack: nonsense", "application/json");
+        return;
+      case Fault::Close:
+        // Promises 64 bytes and sends none: the connection is dropped mid-answer.
+        response.set_content_provider(64, "application/json",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+      case Fault::None:
+      case Fault::StoreThenFail:
+        break;
+    }
+    nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.contains("records") || !body["records"].is_array()) {
+      response.status = 400;
+      return;
+    }
+    nlohmann::json ack = nlohmann::json::array();
+    Impl& st = *State;
+    std::lock_guard<std::mutex> lock(st.Mutex);
+    for (const auto& record : body["records"]) {
+      if (!record.is_object() || !record.contains("id") || !record["id"].is_string()) continue;
+      const std::string id = record["id"].get<std::string>();
+      ack.push_back(id);
+      if (!st.Seen.insert(id).second) {
+        ++st.Duplicates;
+        continue;
+      }
+      st.Order.push_back(id);
+      if (st.Out.is_open()) st.Out << record.dump() << '\n';
+    }
+    if (st.Out.is_open()) st.Out.flush();
+    if (CurrentFault.load() == Fault::StoreThenFail) {
+      response.status = 500;
+      return;
+    }
+    response.set_content(nlohmann::json{{"ack", ack}}.dump(), "application/json");
+  });
+  Port = port == 0 ? s.Server.bind_to_any_port("127.0.0.1")
+                   : (s.Server.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (Port <= 0) {
+    State.reset();
+    return false;
+  }
+  s.Thread = std::thread([&s] { s.Server.listen_after_bind(); });
+  return true;
+}
+
+void EventCollector::Stop() {
+  if (!State) return;
+  State->Server.stop();
+  if (State->Thread.joinable()) State->Thread.join();
+  State.reset();
+}
+
+bool EventCollector::Serve(int port, const std::atomic<bool>& stop) {
+  if (!Start(port)) return false;
+  while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Stop();
+  return true;
+}
+
+std::int64_t EventCollector::GetStoredCount() const {
+  if (!State) return 0;
+  std::lock_guard<std::mutex> lock(State->Mutex);
+  return static_cast<std::int64_t>(State->Order.size());
+}
+
+std::int64_t EventCollector::GetDuplicateCount() const {
+  if (!State) return 0;
+  std::lock_guard<std::mutex> lock(State->Mutex);
+  return State->Duplicates;
+}
+
+std::vector<std::string> EventCollector::GetStoredIds() const {
+  if (!State) return {};
+  std::lock_guard<std::mutex> lock(State->Mutex);
+  return State->Order;
+}
+
+}  // namespace engine
