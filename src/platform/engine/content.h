@@ -69,6 +69,10 @@ class TypeRegistry {
 
 class Content {
  public:
+  // Objects deeper than this in one scene or prefab (prefab instances included) are refused
+  // with an error; the documents themselves are limited to kMaxJsonDepth (json_parse.h).
+  static constexpr int kMaxObjectDepth = 128;
+
   Content(World& world, std::string dir);
   ~Content();
 
