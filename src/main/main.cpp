@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
                          "Press the multiply-coins button on win screens");
   autoplay_cmd->add_flag("--restart-on-fail", autoplay.RestartOnFail,
                          "Press restart on fail screens instead of skip");
+  autoplay_cmd->add_option("--restart-after", autoplay.RestartAfter,
+                           "Press restart on the result screen of level K");
   autoplay_cmd->add_option(
       "--quit-in-level", autoplay.QuitInLevel,
       "End the process abruptly while the run's level K is played (exit status 3)");
