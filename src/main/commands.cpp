@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/prefs_command.h"
+#include "gameplay/content_checks.h"
 #include "main/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -187,13 +188,22 @@ int EditPrefs(const PrefsOptions& options) {
 }
 
 int CheckContent(const CheckOptions& options) {
+  // Whatever else logs an error while the content loads counts too: the status is 1 whenever
+  // an error was printed.
+  size_t logged = 0;
+  engine::Log::SetSink([&](engine::LogLevel level, std::string_view) {
+    if (level == engine::LogLevel::Error) ++logged;
+  });
   engine::World world(options.ContentDir);
   RegisterAllTypes();
+  world.GetContent().SetExtraCheck(CheckCreationStations);
   std::vector<engine::LoadError> errors = world.GetContent().CheckAll();
   for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
-  std::printf("check-content: %zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
+  const size_t count = errors.size() + logged;
+  std::printf("check-content: %zu error%s in %s\n", count, count == 1 ? "" : "s",
               options.ContentDir.c_str());
-  return errors.empty() ? 0 : 1;
+  engine::Log::SetSink({});
+  return count == 0 ? 0 : 1;
 }
 
 }  // namespace entourage

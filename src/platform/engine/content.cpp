@@ -135,7 +135,10 @@ const std::vector<std::string>& Content::GetBuildList() {
       }
     }
   }
-  for (auto& e : errors) Log::Error(e.Format());
+  for (auto& e : errors) {
+    Log::Error(e.Format());
+    AssetLoadErrors.push_back(e);
+  }
   return BuildList;
 }
 
@@ -176,7 +179,10 @@ int Content::LayerIndex(std::string_view name) {
             {"layers.json", "", "layers", "expected a list of at most 32 layer names"});
       }
     }
-    for (auto& e : errors) Log::Error(e.Format());
+    for (auto& e : errors) {
+      Log::Error(e.Format());
+      AssetLoadErrors.push_back(e);
+    }
   }
   for (size_t i = 0; i < LayerNames.size(); ++i)
     if (!name.empty() && LayerNames[i] == name) return static_cast<int>(i);
@@ -780,6 +786,11 @@ std::unique_ptr<SceneObject> Content::CloneTree(const SceneObject& original) {
 }
 
 std::vector<LoadError> Content::CheckAll() {
+  // The run-long files (build list, layers, assets, prefabs) keep their errors from their
+  // first load, whoever loaded them, so every one is counted here once, whichever scene
+  // loaded it first. The log is off: the caller prints what this returns.
+  const bool was = Log::IsEnabled();
+  Log::SetEnabled(false);
   std::vector<LoadError> errors;
   const auto& build = GetBuildList();
   if (build.empty())
@@ -789,14 +800,18 @@ std::vector<LoadError> Content::CheckAll() {
     if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
       errors.push_back({"build.json", "", "scenes",
                         "scene \"" + name + "\" has no file scenes/" + name + ".json"});
-  for (const std::string& name : scenes) BuildScene(name, errors);
-  for (const std::string& name : ListFiles("prefabs")) InstantiatePrefab(name, errors);
-  AssetLoadErrors.clear();
-  bool was = Log::IsEnabled();
-  Log::SetEnabled(false);
+  for (const std::string& name : scenes) {
+    std::unique_ptr<SceneObject> root = BuildScene(name, errors);
+    if (root && ExtraCheck) ExtraCheck("scenes/" + name + ".json", *root, errors);
+  }
+  for (const std::string& name : ListFiles("prefabs")) {
+    std::unique_ptr<SceneObject> root = InstantiatePrefab(name, errors);
+    if (root && ExtraCheck) ExtraCheck("prefabs/" + name + ".json", *root, errors);
+  }
   for (const std::string& name : ListFiles("assets")) GetAsset(name);
+  LayerIndex("");
   Log::SetEnabled(was);
-  for (auto& e : AssetLoadErrors) errors.push_back(e);
+  errors.insert(errors.end(), AssetLoadErrors.begin(), AssetLoadErrors.end());
   return errors;
 }
 
