@@ -130,6 +130,9 @@ Prefs::~Prefs() {
 void Prefs::Load(const std::string& folder) {
   Close();
   Entries.clear();
+  // No folder (no HOME, no XDG_DATA_HOME, no --data-dir): kept in memory, never in the
+  // current folder.
+  if (folder.empty()) return;
   Folder = folder;
   FilePath = Folders::PathJoin(folder, kFileName);
   Folders::RemoveStaleTemporaries(FilePath);
