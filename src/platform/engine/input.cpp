@@ -105,7 +105,7 @@ std::optional<InputFrame> ParseInputFrame(std::string_view line) {
     return std::nullopt;
   for (size_t i = 4; i < words.size(); ++i) {
     std::optional<Key> key = KeyFromName(words[i]);
-    if (!key) return std::nullopt;
+    if (!key || *key == Key::None) return std::nullopt;
     frame.Held.set(static_cast<size_t>(*key));
   }
   return frame;

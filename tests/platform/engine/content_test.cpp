@@ -257,6 +257,8 @@ struct BadSceneCase {
   std::string Expected;  // a piece of one reported error
 };
 
+void PrintTo(const BadSceneCase& c, std::ostream* out) { *out << c.Name; }
+
 class BadSceneTest : public ContentTest, public ::testing::WithParamInterface<BadSceneCase> {};
 
 // Each input once threw out of the loader, recursed without end or wrapped around silently;

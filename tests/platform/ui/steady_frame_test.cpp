@@ -12,19 +12,21 @@
 #include "platform/ui/virtual_joystick.h"
 #include "ui_fixture.h"
 
-// Counts heap allocations while a test asks for it (this test program only).
+// Counts heap allocations while a test asks for it (this test program only). Not inlined:
+// seen through, GCC pairs malloc and free inside them with the new and delete at each call
+// site and reports a mismatched deallocation (-Wmismatched-new-delete).
 namespace {
 bool gCounting = false;
 long gAllocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (gCounting) ++gAllocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace engine::uitest {
 namespace {
