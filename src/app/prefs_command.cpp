@@ -66,6 +66,8 @@ int PrefsSet(std::string_view key, std::string_view value_text, std::ostream& ou
   engine::PrefKind kind = prefs.GetKind(key);
   if (kind == engine::PrefKind::None) kind = pref_keys::CatalogueKind(key);
   if (kind == engine::PrefKind::None) {
+    // A misspelt key would otherwise quietly become a new entry that nothing reads.
+    out << "prefs: warning: \"" << key << "\" is not a key the game knows; storing it anyway\n";
     if (ParseWhole<std::int32_t>(value_text))
       kind = engine::PrefKind::Int;
     else if (ParseWhole<float>(value_text))
@@ -98,7 +100,7 @@ int PrefsSet(std::string_view key, std::string_view value_text, std::ostream& ou
       break;
   }
   const int saved = SaveOrReport(prefs, out);
-  PrintEntry(prefs, std::string(key), out);
+  if (saved == 0) PrintEntry(prefs, std::string(key), out);
   return saved;
 }
 

@@ -112,6 +112,15 @@ void CSceneManagerBase::OnFirstFrame() {
 }
 
 void CSceneManagerBase::LoadStartupScene() {
+  // A special scene left during play comes back, as a regular one does; once finished, the
+  // regular scene it interrupted comes next (step 2 below, which does not advance after one).
+  const CSceneConfigEntry* left = GetSortedEntry(LastSceneInd);
+  if (IsPreviousSceneSpecialScene && !IsPreviousLevelCompleted && left &&
+      left->GetIsSpecialScene()) {
+    LoadSceneAt(LastSceneInd);
+    SaveSceneLevelInfo();
+    return;
+  }
   const CSceneConfigEntry* current = GetSortedEntry(CurrentSceneInd);
   if (!current || !current->GetIsLoadable()) {
     bool is_found = false;
@@ -132,7 +141,7 @@ void CSceneManagerBase::LoadStartupScene() {
     LastSceneInd = CurrentSceneInd;
     LoadSceneAt(LastSceneInd);
   }
-  CPrefKeyManager::SetKeyBool(pref_keys::kIsPreviousLevelCompleted, false);
+  SetIsPreviousLevelCompleted(false);
 }
 
 // ---- the frame ---------------------------------------------------------------------------
@@ -267,8 +276,17 @@ bool CSceneManagerBase::LoadSceneAt(int position) {
         std::to_string(SortedSceneConfigEntries.size()) + " entries); nothing is loaded");
     return false;
   }
+  EnterLevel(*entry);
   GetWorld().LoadScene(entry->SceneName);
   return true;
+}
+
+void CSceneManagerBase::EnterLevel(const CSceneConfigEntry& entry) {
+  // However a level is entered (a move, a restart, the start-up), it is not finished yet, and
+  // it is special only if its entry is: a quit during it must bring the same level back.
+  SetIsPreviousLevelCompleted(false);
+  IsPreviousSceneSpecialScene = entry.GetIsSpecialScene();
+  CPrefKeyManager::SetKeyBool(pref_keys::kIsPreviousSceneSpecialScene, IsPreviousSceneSpecialScene);
 }
 
 void CSceneManagerBase::WithdrawRemoteConfigPublishing() {
@@ -386,6 +404,7 @@ void CSceneManagerBase::LoadSpecificScene(int scene_ind) {
   } else {
     LastSceneInd = position;
     CurrentSceneInd = position;
+    EnterLevel(*SortedSceneConfigEntries[static_cast<size_t>(position)]);
   }
   GetWorld().LoadScene(scene_ind);
 }

@@ -135,6 +135,7 @@ class CSceneManagerBase : public engine::Component {
   bool LoadSpecialLevel();
   void ResetProgress();
   void WithdrawRemoteConfigPublishing();
+  void EnterLevel(const CSceneConfigEntry& entry);
   bool IsInSequence(int position) const { return position >= 1 && position < RegularSceneCount; }
   // Replaces a stored position outside its range by 1, with the corruption error.
   void CheckStoredPositions();

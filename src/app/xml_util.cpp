@@ -30,7 +30,9 @@ engine::XmlDocument CXmlUtil::LoadXml(std::string_view xml_file) {
 bool CXmlUtil::WriteXml(std::string_view filepath, const engine::XmlDocument& xml_doc) {
   const std::string path(filepath);
   if (!engine::Folders::FileExists(path)) return false;
-  return engine::Folders::WriteFileAtomic(path, xml_doc.Save());
+  const std::string text = xml_doc.Save();
+  if (text.empty()) return false;  // too deep to write; Save logged why
+  return engine::Folders::WriteFileAtomic(path, text);
 }
 
 }  // namespace entourage

@@ -405,6 +405,11 @@ void CAutoplayBot::StepResult() {
     if (press == EPress::Waiting) return;
     SpecialPressed = true;
   }
+  if (press == EPress::None && Policy.RestartAfter == Levels.back().Number) {
+    // A win screen offers no restart button; the development shortcut calls the same restart.
+    PressWithShift(engine::Key::R);
+    press = EPress::Pressed;
+  }
   if (press == EPress::None) {
     if (won)
       press = Policy.MultiplyCoins ? PressFirst({MultiplyOp(), NextOp(), RestartOp(), SkipOp()})

@@ -47,6 +47,7 @@ struct SBotPolicy {
   int SpecialAfter = -1;            // after winning this level (1-based), ask for the special scene
   bool MultiplyCoins = false;       // on a win, take the multiplied-coins button when offered
   bool RestartOnFail = false;       // on a fail, restart rather than skip
+  int RestartAfter = -1;            // on the result of this level (1-based), press restart
   std::ostream* Trace = nullptr;    // what the bot does, one line per decision, when set
 };
 

@@ -45,6 +45,10 @@ std::string FormatLevelLine(const SLevelRecord& level) {
 
 void WriteReportText(const SAutoplayReport& report, std::ostream& out) {
   for (const SLevelRecord& level : report.Levels) out << FormatLevelLine(level) << '\n';
+  WriteReportSummary(report, out);
+}
+
+void WriteReportSummary(const SAutoplayReport& report, std::ostream& out) {
   out << "levels won: " << report.Won() << " of " << report.Requested << '\n';
   out << "digest: " << Hex(report.Digest) << '\n';
 }

@@ -36,6 +36,8 @@ struct SAutoplayReport {
 std::string FormatLevelLine(const SLevelRecord& level);
 // The level lines, "levels won: W of N" and "digest: <hex>".
 void WriteReportText(const SAutoplayReport& report, std::ostream& out);
+// The closing lines only ("levels won: ...", "digest: ..."), after the level lines.
+void WriteReportSummary(const SAutoplayReport& report, std::ostream& out);
 std::string ReportJson(const SAutoplayReport& report);
 // False (logged) when the file cannot be written.
 bool WriteReportJson(const SAutoplayReport& report, const std::string& path);

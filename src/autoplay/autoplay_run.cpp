@@ -9,12 +9,15 @@
 #include "game/game_setup.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "platform/engine/log.h"
+#include "platform/engine/stop_signal.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
 
 namespace entourage {
 
 namespace {
+
+using engine::StopRequested;
 
 // The levels of one pass through the sequence: the scene manager's sequence positions
 // (position 0 is the start-up scene), or one level without a manager.
@@ -40,6 +43,7 @@ SBotPolicy PolicyOf(const AutoplayOptions& options) {
   policy.SpecialAfter = options.SpecialAfter;
   policy.MultiplyCoins = options.MultiplyCoins;
   policy.RestartOnFail = options.RestartOnFail;
+  policy.RestartAfter = options.RestartAfter;
   policy.Trace = options.Trace;
   return policy;
 }
@@ -50,6 +54,14 @@ bool IsTimeToQuit(const AutoplayOptions& options, const CAutoplayBot& bot) {
   const CProductSpecificLevelManager* level =
       CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
   return level && level->GetFollowerCount() > 0;
+}
+
+// Each level's line as soon as it ends, so a long run shows its progress (also in a pipe).
+void PrintNewLevels(const CAutoplayBot& bot, size_t& printed, std::ostream& out) {
+  const std::vector<SLevelRecord>& levels = bot.GetLevels();
+  if (printed == levels.size()) return;
+  for (; printed < levels.size(); ++printed) out << FormatLevelLine(levels[printed]) << '\n';
+  out.flush();
 }
 
 [[noreturn]] void QuitAtOnce(const AutoplayOptions& options, std::ostream& out) {
@@ -71,6 +83,7 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
   report = SAutoplayReport{};
   report.Seed = options.Seed;
   int status = 2;
+  size_t printed = 0;
   {
     engine::World world(options.ContentDir);
     SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
@@ -85,10 +98,12 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
           static_cast<std::uint64_t>(PolicyOf(options).FrameBudgetPerLevel + 1);
       for (std::uint64_t frame = 0; frame < budget && bot.GetLevelsPlayed() < report.Requested;
            ++frame) {
-        if (world.IsQuitRequested()) break;
+        if (world.IsQuitRequested() || StopRequested()) break;
         if (IsTimeToQuit(options, bot)) QuitAtOnce(options, out);
         world.Step();
+        PrintNewLevels(bot, printed, out);
       }
+      PrintNewLevels(bot, printed, out);
       report.Levels = bot.GetLevels();
       report.Frames = world.GetTime().GetFrameCount();
       report.Digest = world.Digest();
@@ -98,7 +113,9 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
     engine::Prefs::Global().Close();
   }
   if (status == 2) return status;
-  WriteReportText(report, out);
+  WriteReportSummary(report, out);
+  out.flush();
+  if (StopRequested()) return engine::StopExitStatus();
   if (!options.ReportFile.empty() && !WriteReportJson(report, options.ReportFile))
     return status == 0 ? 1 : status;
   return status;

@@ -26,6 +26,7 @@ struct AutoplayOptions {
   int FrameBudgetPerLevel = 15000;
   bool MultiplyCoins = false;
   bool RestartOnFail = false;
+  int RestartAfter = -1;          // on the result screen of the run's level K, press restart
   std::ostream* Trace = nullptr;  // the bot's decisions, when set
   // End the process at once, the way a phone kills an app, while the run's level K (1-based) is
   // played with followers gathered; what was saved by then is all the next run finds.

@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "app/prefs_command.h"
+#include "app/scene_manager_base.h"
 #include "game/game_setup.h"
+#include "gameplay/content_checks.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/stop_signal.h"
 #include "platform/engine/world.h"
 #include "platform/sdk/event_store.h"
 #include "platform/sdk/event_uploader.h"
@@ -68,14 +71,33 @@ class InputChain {
 };
 
 bool StartFirstScene(engine::World& world, const RunOptions& options) {
-  if (!options.Scene.empty()) return world.LoadSceneNow(options.Scene);
   const auto& build = world.GetContent().GetBuildList();
+  const int index = options.Scene.empty() ? 0 : world.GetContent().BuildIndexOf(options.Scene);
+  // A showcase scene outside the build list stands on its own.
+  if (index < 0) return world.LoadSceneNow(options.Scene);
   if (build.empty()) {
     engine::Log::Error("run: " + options.ContentDir + "/build.json lists no scenes");
     return false;
   }
-  return world.LoadSceneNow(build.front());
+  if (!world.LoadSceneNow(build.front())) return false;
+  if (index == 0) return true;
+  // A level needs the run-long objects of the start-up scene (the observer bus, the scene
+  // manager): it starts there, and after its first frame moves to the level the way the
+  // development move to a build number does.
+  world.Step();
+  if (CSceneManagerBase* scenes = CSceneManagerBase::Instance.Get())
+    scenes->LoadSpecificScene(index);
+  else
+    world.LoadScene(index);
+  return true;
 }
+
+// Frames to run: until the count, a quit, or a stop signal.
+bool KeepRunning(engine::World& world, std::uint64_t frame, std::uint64_t frames) {
+  return (frames == 0 || frame < frames) && !world.IsQuitRequested() && !engine::StopRequested();
+}
+
+int StoppedOr(int status) { return engine::StopRequested() ? engine::StopExitStatus() : status; }
 
 void PrintDigest(engine::World& world) {
   std::printf("frames: %llu\n", static_cast<unsigned long long>(world.GetTime().GetFrameCount()));
@@ -90,10 +112,10 @@ int RunHeadless(const RunOptions& options) {
   world.GetInput().SetSource(input.Get());
   if (!StartFirstScene(world, options)) return 1;
   const std::uint64_t frames = options.Frames ? options.Frames : 600;
-  for (std::uint64_t i = 0; i < frames && !world.IsQuitRequested(); ++i) world.Step();
+  for (std::uint64_t i = 0; KeepRunning(world, i, frames); ++i) world.Step();
   PrintDigest(world);
   engine::Prefs::Global().Close();
-  return 0;
+  return StoppedOr(0);
 }
 
 // Renders frame N without showing a window, writes it and exits. The clock is simulated,
@@ -114,7 +136,11 @@ int RunScreenshot(const RunOptions& options) {
     world.GetInput().SetSource(input.Get());
     if (!StartFirstScene(world, options)) return 1;
     const std::uint64_t frames = options.Frames ? options.Frames : 1;
-    for (std::uint64_t i = 0; i < frames && !world.IsQuitRequested(); ++i) world.Step();
+    for (std::uint64_t i = 0; KeepRunning(world, i, frames); ++i) world.Step();
+    if (engine::StopRequested()) {
+      engine::Prefs::Global().Close();
+      return StoppedOr(1);
+    }
     front->Render(world);
     status = front->Screenshot(options.ScreenshotFile) ? 0 : 1;
     if (status == 0) std::printf("screenshot: %s\n", options.ScreenshotFile.c_str());
@@ -141,8 +167,7 @@ int RunWindow(const RunOptions& options) {
     if (!StartFirstScene(world, options)) return 1;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
-    for (std::uint64_t frame = 0; !world.IsQuitRequested(); ++frame) {
-      if (options.Frames && frame >= options.Frames) break;
+    for (std::uint64_t frame = 0; KeepRunning(world, frame, options.Frames); ++frame) {
       Clock::time_point now = Clock::now();
       double delta = std::chrono::duration<double>(now - last).count();
       last = now;
@@ -160,7 +185,7 @@ int RunWindow(const RunOptions& options) {
     engine::Prefs::Global().Close();
     world.GetInput().SetSource(nullptr);
   }
-  return status;
+  return StoppedOr(status);
 }
 
 }  // namespace
@@ -191,13 +216,22 @@ int EditPrefs(const PrefsOptions& options) {
 }
 
 int CheckContent(const CheckOptions& options) {
+  // Whatever else logs an error while the content loads counts too: the status is 1 whenever
+  // an error was printed.
+  size_t logged = 0;
+  engine::Log::SetSink([&](engine::LogLevel level, std::string_view) {
+    if (level == engine::LogLevel::Error) ++logged;
+  });
   engine::World world(options.ContentDir);
   RegisterAllTypes();
+  world.GetContent().SetExtraCheck(CheckCreationStations);
   std::vector<engine::LoadError> errors = world.GetContent().CheckAll();
   for (const auto& e : errors) std::printf("%s\n", e.Format().c_str());
-  std::printf("check-content: %zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
+  const size_t count = errors.size() + logged;
+  std::printf("check-content: %zu error%s in %s\n", count, count == 1 ? "" : "s",
               options.ContentDir.c_str());
-  return errors.empty() ? 0 : 1;
+  engine::Log::SetSink({});
+  return count == 0 ? 0 : 1;
 }
 
 int PrintEvents(const EventsOptions& options) {

@@ -33,6 +33,9 @@ struct RuleCase {
   bool Mismatch = false;  // weak shake and mismatch particle
 };
 
+// Named, so that a case prints its name rather than the bytes of the struct.
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.Name; }
+
 class FeromenRuleTest : public AttractionTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(FeromenRuleTest, ReachedBystanderFollowsOnlyWhenTheRuleSaysSo) {

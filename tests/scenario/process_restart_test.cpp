@@ -101,4 +101,43 @@ TEST_F(ProcessRestartTest, EndedOnAResultScreenItGoesOnKilledInPlayItReplaysTheL
   EXPECT_EQ(saved["TotalUniqueLevelPlayed"], "2");
 }
 
+// However the level was entered, a quit during it brings the same level back at the next start.
+TEST_F(ProcessRestartTest, ALevelReachedByARestartAfterItEndedComesBackAfterAQuit) {
+  ASSERT_EQ(Entourage("autoplay", "--levels 1").Status, 0);
+  // Level02 reloads its scene at a restart; the restart comes after it was won.
+  SRun restarted = Entourage("autoplay", "--levels 2 --restart-after 1 --quit-in-level 2");
+  EXPECT_EQ(restarted.Status, 3) << restarted.Out;
+  // Each level's line is out as soon as the level ends, before the process is killed.
+  EXPECT_NE(restarted.Out.find("level 1: Level02 Win"), std::string::npos) << restarted.Out;
+  EXPECT_EQ(SavedPrefs()["IsPreviousLevelCompleted"], "0");
+  SRun next = Entourage("autoplay", "--levels 1");
+  EXPECT_NE(next.Out.find("level 1: Level02 Win"), std::string::npos) << next.Out;
+}
+
+TEST_F(ProcessRestartTest, ASpecialSceneLeftDuringPlayComesBackThenTheSequenceGoesOn) {
+  SRun special = Entourage("autoplay", "--levels 2 --special-after 1 --quit-in-level 2");
+  EXPECT_EQ(special.Status, 3) << special.Out;
+  EXPECT_NE(special.Out.find("level 1: Level01 Win"), std::string::npos) << special.Out;
+  EXPECT_EQ(SavedPrefs()["IsPreviousSceneSpecialScene"], "1");
+  SRun again = Entourage("autoplay", "--levels 1");
+  EXPECT_NE(again.Out.find("level 1: Special01 Win"), std::string::npos) << again.Out;
+  // Finished, the special scene hands back to the regular scene it interrupted.
+  SRun after = Entourage("autoplay", "--levels 1");
+  EXPECT_NE(after.Out.find("level 1: Level01 Win"), std::string::npos) << after.Out;
+  EXPECT_EQ(SavedPrefs()["IsPreviousSceneSpecialScene"], "0");
+}
+
+TEST_F(ProcessRestartTest, TheLevelTheStartUpMovesOnToComesBackAfterAQuit) {
+  // Left on the result screen of Bonus01's last show-up: the next start finds Level06.
+  for (const char* key_value :
+       {"CurrentSceneInd 6", "LastFoundSceneInd 6", "LastSceneInd 6",
+        "scene_name_Bonus01_CurrentShowupCount 3", "IsPreviousLevelCompleted 1"})
+    ASSERT_EQ(Entourage("prefs", std::string("set ") + key_value).Status, 0) << key_value;
+  SRun killed = Entourage("autoplay", "--levels 1 --quit-in-level 1");
+  EXPECT_EQ(killed.Status, 3) << killed.Out;
+  EXPECT_EQ(SavedPrefs()["IsPreviousLevelCompleted"], "0");
+  SRun next = Entourage("autoplay", "--levels 1");
+  EXPECT_NE(next.Out.find("level 1: Level06 Win"), std::string::npos) << next.Out;
+}
+
 }  // namespace

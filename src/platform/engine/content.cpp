@@ -1,6 +1,7 @@
 #include "platform/engine/content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/json_fields.h"
+#include "platform/engine/json_parse.h"
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
@@ -104,13 +106,32 @@ bool ParseFile(const std::string& path, const std::string& label, json& out,
     errors.push_back({label, "", "", "cannot read the file"});
     return false;
   }
-  try {
-    out = json::parse(*text);
-  } catch (const json::parse_error& e) {
-    errors.push_back({label, "", "", std::string("not valid JSON: ") + e.what()});
+  std::string problem;
+  if (!ParseJson(*text, out, problem)) {
+    errors.push_back({label, "", "", "not valid JSON: " + problem});
     return false;
   }
   return true;
+}
+
+// A JSON integer as an int in [low, high]; nothing when it is no integer or out of range
+// (an unsigned 2^64 - 1 must not wrap to -1).
+std::optional<int> IntIn(const json& value, long long low, long long high) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<unsigned long long>();
+    if (n > static_cast<unsigned long long>(high)) return std::nullopt;
+    return static_cast<int>(n);
+  }
+  if (!value.is_number_integer()) return std::nullopt;
+  const auto n = value.get<long long>();
+  if (n < low || n > high) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+bool IsTextEqual(const json& object, const char* key, std::string_view text) {
+  if (!object.is_object()) return false;
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == text;
 }
 
 }  // namespace
@@ -139,7 +160,10 @@ const std::vector<std::string>& Content::GetBuildList() {
       }
     }
   }
-  for (auto& e : errors) Log::Error(e.Format());
+  for (auto& e : errors) {
+    Log::Error(e.Format());
+    AssetLoadErrors.push_back(e);
+  }
   return BuildList;
 }
 
@@ -180,7 +204,10 @@ int Content::LayerIndex(std::string_view name) {
             {"layers.json", "", "layers", "expected a list of at most 32 layer names"});
       }
     }
-    for (auto& e : errors) Log::Error(e.Format());
+    for (auto& e : errors) {
+      Log::Error(e.Format());
+      AssetLoadErrors.push_back(e);
+    }
   }
   for (size_t i = 0; i < LayerNames.size(); ++i)
     if (!name.empty() && LayerNames[i] == name) return static_cast<int>(i);
@@ -230,7 +257,10 @@ class Content::Builder {
   Object* Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error);
   void Transform(SceneObject& object, const json& entry, const std::string& path);
   void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope);
-  json Expand(const json& entry, const std::string& path);
+  // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
+  // names expanded on the way (an instance of a prefab whose root instances another).
+  json Expand(const json& entry, const std::string& path, std::vector<std::string>& names);
+  std::string CycleText(const std::string& name) const;
   // The entry an "overrides" key names, below `entry`; prefab instances on the way are
   // expanded in place so that an override can reach inside them. Null when there is none.
   json* FindOverrideTarget(json& entry, std::string_view child_path, const std::string& path);
@@ -241,6 +271,9 @@ class Content::Builder {
   std::vector<ScopedRef> Pending;
   std::vector<PendingCheck> Checks;
   std::vector<std::unique_ptr<Scope>> Scopes;
+  std::vector<std::string> Chain;  // prefabs being built around the current entry
+  int Depth = 0;
+  bool DepthReported = false;
 };
 
 namespace {
@@ -253,9 +286,9 @@ void MergeEntry(json& base, const json& over) {
         base["components"].is_array()) {
       for (const json& oc : *it) {
         bool merged = false;
-        if (oc.is_object() && oc.contains("type"))
+        if (oc.is_object() && oc.contains("type") && oc["type"].is_string())
           for (json& bc : base["components"])
-            if (bc.is_object() && bc.value("type", "") == oc["type"]) {
+            if (IsTextEqual(bc, "type", oc["type"].get_ref<const std::string&>())) {
               for (auto f = oc.begin(); f != oc.end(); ++f) bc[f.key()] = *f;
               merged = true;
               break;
@@ -273,21 +306,43 @@ void MergeEntry(json& base, const json& over) {
 
 }  // namespace
 
-json Content::Builder::Expand(const json& entry, const std::string& path) {
-  if (!entry.is_object() || !entry.contains("prefab")) return entry;
+std::string Content::Builder::CycleText(const std::string& name) const {
+  std::string text;
+  for (const std::string& n : Chain) text += n + " -> ";
+  return text + name;
+}
+
+json Content::Builder::Expand(const json& entry, const std::string& path,
+                              std::vector<std::string>& names) {
   if (!entry["prefab"].is_string()) {
     Errors.push_back({File, path, "prefab", "expected a prefab name"});
     return json::object();
   }
   const std::string name = entry["prefab"].get<std::string>();
-  json prefab;
-  const std::string label = "prefabs/" + name + ".json";
-  if (!ParseFile(Owner.Dir + "/" + label, label, prefab, Errors)) return json::object();
-  if (!prefab.is_object()) {
-    Errors.push_back({label, "", "", "a prefab file holds one object"});
+  if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) {
+    Errors.push_back(
+        {File, path, "prefab", "prefab cycle " + CycleText(name) + "; the instance is skipped"});
     return json::object();
   }
-  prefab = Expand(prefab, path);  // prefabs may instance prefabs
+  json prefab;
+  const std::string label = "prefabs/" + name + ".json";
+  std::vector<LoadError> file_errors;
+  if (!ParseFile(Owner.Dir + "/" + label, label, prefab, file_errors)) {
+    for (const LoadError& e : file_errors)
+      Errors.push_back({File, path, "prefab",
+                        "prefab \"" + name + "\" cannot be used: " + e.File + ": " + e.Message});
+    return json::object();
+  }
+  if (!prefab.is_object()) {
+    Errors.push_back(
+        {File, path, "prefab",
+         "prefab \"" + name + "\" cannot be used: " + label + ": a prefab file holds one object"});
+    return json::object();
+  }
+  names.push_back(name);
+  Chain.push_back(name);
+  if (prefab.contains("prefab"))
+    prefab = Expand(prefab, path, names);  // prefabs may instance prefabs
   MergeEntry(prefab, entry);
   if (entry.contains("overrides") && entry["overrides"].is_object()) {
     for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
@@ -300,6 +355,7 @@ json Content::Builder::Expand(const json& entry, const std::string& path) {
       MergeEntry(*target, *it);
     }
   }
+  Chain.pop_back();
   prefab["$prefab"] = name;
   return prefab;
 }
@@ -320,11 +376,13 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
     for (json& child : (*current)["children"]) {
       if (!child.is_object()) continue;
       // An instance that keeps its prefab's name shows it only once expanded.
-      if (!child.contains("name") && child.contains("prefab")) child = Expand(child, at);
-      if (child.value("name", "") == part) next = &child;
+      std::vector<std::string> names;
+      if (!child.contains("name") && child.contains("prefab")) child = Expand(child, at, names);
+      if (IsTextEqual(child, "name", part)) next = &child;
     }
     if (!next) return nullptr;
-    if (next->contains("prefab")) *next = Expand(*next, at);
+    std::vector<std::string> names;
+    if (next->contains("prefab")) *next = Expand(*next, at, names);
     current = next;
   }
   return current;
@@ -334,12 +392,13 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   auto vec3 = [&](const char* key, glm::vec3& out) {
     if (!entry.contains(key)) return;
     const json& v = entry[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
+    glm::vec3 read;
+    if (!v.is_array() || v.size() != 3 || !JsonToFloat(v[0], read.x) ||
+        !JsonToFloat(v[1], read.y) || !JsonToFloat(v[2], read.z)) {
       Errors.push_back({File, path, key, "expected a list of 3 numbers; default kept"});
       return;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    out = read;
   };
   glm::vec3 p = object.LocalPosition, s = object.LocalScale;
   vec3("position", p);
@@ -349,14 +408,14 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   object.MarkWorldDirty();
   if (entry.contains("rotation")) {
     const json& r = entry["rotation"];
-    bool numbers = r.is_array() &&
-                   std::all_of(r.begin(), r.end(), [](const json& e) { return e.is_number(); });
+    float e[4] = {0, 0, 0, 0};
+    bool numbers = r.is_array() && r.size() <= 4;
+    for (size_t i = 0; numbers && i < r.size(); ++i) numbers = JsonToFloat(r[i], e[i]);
+    const glm::quat q(e[3], e[0], e[1], e[2]);
     if (numbers && r.size() == 3) {
-      object.SetLocalRotation(
-          QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()}));
-    } else if (numbers && r.size() == 4) {
-      object.SetLocalRotation(glm::normalize(
-          glm::quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>())));
+      object.SetLocalRotation(QuatFromEuler({e[0], e[1], e[2]}));
+    } else if (numbers && r.size() == 4 && std::isfinite(glm::dot(q, q)) && glm::dot(q, q) > 0) {
+      object.SetLocalRotation(glm::normalize(q));
     } else {
       Errors.push_back(
           {File, path, "rotation",
@@ -405,7 +464,15 @@ void Content::Builder::Components(SceneObject& object, const json& list, const s
 
 void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path,
                             Scope& outer) {
-  json entry = Expand(raw_entry, path);
+  // Only an instance is copied (to merge its prefab in); a plain entry is read in place, so
+  // a deep tree costs its own size, not a copy of each subtree.
+  json expanded;
+  std::vector<std::string> names;
+  const bool instance = raw_entry.contains("prefab");
+  if (instance) expanded = Expand(raw_entry, path, names);
+  const json& entry = instance ? expanded : raw_entry;
+  if (names.empty() && entry.contains("$prefab") && entry["$prefab"].is_string())
+    names.push_back(entry["$prefab"].get<std::string>());
   Scope* scope = &outer;
   if (entry.contains("$prefab")) {
     Scopes.push_back(std::make_unique<Scope>(Scope{&object, &outer}));
@@ -421,8 +488,8 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
   text("tag", [&](std::string t) { object.Tag = std::move(t); });
   if (entry.contains("layer")) {
     const json& l = entry["layer"];
-    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
-      object.Layer = l.get<int>();
+    if (std::optional<int> number = IntIn(l, 0, 31))
+      object.Layer = *number;
     else if (l.is_string() && Owner.LayerIndex(l.get<std::string>()) >= 0)
       object.Layer = Owner.LayerIndex(l.get<std::string>());
     else
@@ -449,10 +516,13 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
     if (!entry["children"].is_array()) {
       Errors.push_back({File, path, "children", "expected a list of objects"});
     } else {
+      const size_t chain_size = Chain.size();
+      Chain.insert(Chain.end(), names.begin(), names.end());
       for (const json& child : entry["children"]) {
         auto built = Build(child, &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
       }
+      Chain.resize(chain_size);
     }
   }
   static const std::vector<std::string> known = {
@@ -469,27 +539,49 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     Errors.push_back({File, parent_path, "children", "expected an object entry"});
     return nullptr;
   }
+  if (Depth >= kMaxObjectDepth) {
+    if (!DepthReported)
+      Errors.push_back({File, parent_path, "children",
+                        "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels; the deeper ones are skipped"});
+    DepthReported = true;
+    return nullptr;
+  }
   std::string name = "Object";
-  if (entry.contains("name") && entry["name"].is_string())
+  const bool named = entry.contains("name") && entry["name"].is_string();
+  if (named)
     name = entry["name"].get<std::string>();
   else if (entry.contains("prefab") && entry["prefab"].is_string())
     name = entry["prefab"].get<std::string>();
   const std::string path = (parent_path == "/" ? "" : parent_path) + "/" + name;
+  if (entry.contains("name") && !named)
+    Errors.push_back({File, path, "name", "expected a text; default kept"});
   auto object = std::make_unique<SceneObject>(Owner.Owner, name);
   object->Parent = parent;
   object->MarkWorldDirty();
   if (parent) object->Persistent = parent->Persistent;
+  ++Depth;
   Fill(*object, entry, path, scope);
+  --Depth;
   return object;
 }
 
 Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access,
                                   std::string& error) {
-  if (value.is_object() && value.contains("$id")) {
-    ObjectId id = value["$id"].get<ObjectId>();
+  if (value.is_object()) {
+    const auto id_value = value.find("$id");
+    if (id_value == value.end() || !id_value->is_number_unsigned()) {
+      error = "expected a reference text";
+      return nullptr;
+    }
+    ObjectId id = id_value->get<ObjectId>();
     if (auto it = CloneMap.find(id); it != CloneMap.end()) return it->second;
     if (auto it = CloneOriginals.find(id); it != CloneOriginals.end()) return it->second;
     error = "the cloned reference points at an object that is gone";
+    return nullptr;
+  }
+  if (!value.is_string()) {
+    error = "expected a reference text";
     return nullptr;
   }
   std::string text = value.get<std::string>();
@@ -560,10 +652,9 @@ std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_l
                                                          std::string_view text,
                                                          std::vector<LoadError>& errors) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    errors.push_back({std::string(file_label), "", "", std::string("not valid JSON: ") + e.what()});
+  std::string problem;
+  if (!ParseJson(text, j, problem)) {
+    errors.push_back({std::string(file_label), "", "", "not valid JSON: " + problem});
     return nullptr;
   }
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
@@ -740,6 +831,11 @@ std::unique_ptr<SceneObject> Content::CloneTree(const SceneObject& original) {
 }
 
 std::vector<LoadError> Content::CheckAll() {
+  // The run-long files (build list, layers, assets, prefabs) keep their errors from their
+  // first load, whoever loaded them, so every one is counted here once, whichever scene
+  // loaded it first. The log is off: the caller prints what this returns.
+  const bool was = Log::IsEnabled();
+  Log::SetEnabled(false);
   std::vector<LoadError> errors;
   const auto& build = GetBuildList();
   if (build.empty())
@@ -749,14 +845,18 @@ std::vector<LoadError> Content::CheckAll() {
     if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
       errors.push_back({"build.json", "", "scenes",
                         "scene \"" + name + "\" has no file scenes/" + name + ".json"});
-  for (const std::string& name : scenes) BuildScene(name, errors);
-  for (const std::string& name : ListFiles("prefabs")) InstantiatePrefab(name, errors);
-  AssetLoadErrors.clear();
-  bool was = Log::IsEnabled();
-  Log::SetEnabled(false);
+  for (const std::string& name : scenes) {
+    std::unique_ptr<SceneObject> root = BuildScene(name, errors);
+    if (root && ExtraCheck) ExtraCheck("scenes/" + name + ".json", *root, errors);
+  }
+  for (const std::string& name : ListFiles("prefabs")) {
+    std::unique_ptr<SceneObject> root = InstantiatePrefab(name, errors);
+    if (root && ExtraCheck) ExtraCheck("prefabs/" + name + ".json", *root, errors);
+  }
   for (const std::string& name : ListFiles("assets")) GetAsset(name);
+  LayerIndex("");
   Log::SetEnabled(was);
-  for (auto& e : AssetLoadErrors) errors.push_back(e);
+  errors.insert(errors.end(), AssetLoadErrors.begin(), AssetLoadErrors.end());
   return errors;
 }
 

@@ -90,6 +90,10 @@ class TypeRegistry {
 
 class Content {
  public:
+  // Objects deeper than this in one scene or prefab (prefab instances included) are refused
+  // with an error; the documents themselves are limited to kMaxJsonDepth (json_parse.h).
+  static constexpr int kMaxObjectDepth = 128;
+
   Content(World& world, std::string dir);
   ~Content();
 
@@ -119,7 +123,13 @@ class Content {
   std::vector<std::string> ListFiles(std::string_view sub_dir) const;  // names without ".json"
   // Loads every scene, prefab and asset and returns every error (check-content).
   std::vector<LoadError> CheckAll();
+  // A check of the layers above the engine, run by CheckAll on every built scene and prefab
+  // (`file` is "scenes/<name>.json" or "prefabs/<name>.json").
+  using ExtraCheckFn = std::function<void(const std::string& file, const SceneObject& root,
+                                          std::vector<LoadError>& errors)>;
+  void SetExtraCheck(ExtraCheckFn check) { ExtraCheck = std::move(check); }
 
+  // Errors of the run-long files (build list, layers, assets, prefabs), each kept once.
   std::vector<LoadError>& AssetErrors() { return AssetLoadErrors; }
 
   // Named layers from layers.json ({"layers": ["Default", "Player", ...]}, index = layer).
@@ -136,6 +146,7 @@ class Content {
   std::map<std::string, SceneObject*, std::less<>> Prefabs;
   std::vector<std::string> Loading;  // assets being loaded, to stop reference cycles
   std::vector<LoadError> AssetLoadErrors;
+  ExtraCheckFn ExtraCheck;
   bool LayersRead = false;
   std::vector<std::string> LayerNames;
 };

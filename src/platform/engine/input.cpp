@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/engine/log.h"
@@ -40,6 +42,12 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "LeftArrow",   "RightArrow"};
 
 }  // namespace
+
+bool IsPointerPositionValid(glm::vec2 position) {
+  return std::isfinite(position.x) && std::isfinite(position.y) &&
+         std::abs(position.x) <= kMaxPointerCoordinate &&
+         std::abs(position.y) <= kMaxPointerCoordinate;
+}
 
 std::string_view KeyName(Key key) {
   size_t i = static_cast<size_t>(key);
@@ -92,11 +100,12 @@ std::optional<InputFrame> ParseInputFrame(std::string_view line) {
   frame.PointerDown = words[0] == "1";
   frame.QuitRequested = words[3] == "1";
   if (!parse_float(words[1], frame.PointerPosition.x) ||
-      !parse_float(words[2], frame.PointerPosition.y))
+      !parse_float(words[2], frame.PointerPosition.y) ||
+      !IsPointerPositionValid(frame.PointerPosition))
     return std::nullopt;
   for (size_t i = 4; i < words.size(); ++i) {
     std::optional<Key> key = KeyFromName(words[i]);
-    if (!key) return std::nullopt;
+    if (!key || *key == Key::None) return std::nullopt;
     frame.Held.set(static_cast<size_t>(*key));
   }
   return frame;
@@ -120,6 +129,11 @@ void RecordingInput::Sample(std::uint64_t frame, const InputFrame& previous, Inp
 }
 
 std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    Log::Error("input: cannot read the replay \"" + path + "\": not a file");
+    return nullptr;
+  }
   std::ifstream in(path);
   if (!in) {
     Log::Error("input: cannot read the replay \"" + path + "\"");
@@ -138,6 +152,10 @@ std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path) {
     }
     replay->Frames.push_back(*frame);
   }
+  if (replay->Frames.empty()) {
+    Log::Error("input: replay \"" + path + "\" holds no frames");
+    return nullptr;
+  }
   return replay;
 }
 
@@ -155,6 +173,9 @@ void Input::BeginFrame(std::uint64_t frame) {
     Source->Sample(frame, Previous, Current);
     Source->TakeApplicationEvents(AppEvents);
   }
+  // Whatever the source, a position no screen has stays where the pointer last was.
+  if (!IsPointerPositionValid(Current.PointerPosition))
+    Current.PointerPosition = Previous.PointerPosition;
 }
 
 void ScriptedInput::TakeApplicationEvents(std::vector<ApplicationEvent>& out) {

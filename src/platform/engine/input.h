@@ -73,6 +73,11 @@ enum class Key : std::uint8_t {
   Count
 };
 
+// Pointer positions are pixels; anything not finite or farther out than this is no screen's
+// and is refused where input enters the engine (replay lines, every source's samples).
+inline constexpr float kMaxPointerCoordinate = 1.0e6f;
+bool IsPointerPositionValid(glm::vec2 position);
+
 std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 
@@ -146,6 +151,7 @@ class ReplayInput final : public InputSource {
 };
 
 std::string FormatInputFrame(const InputFrame& frame);
+// Nothing when the line is not a recorded frame, or its pointer position is refused.
 std::optional<InputFrame> ParseInputFrame(std::string_view line);
 
 class Input {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "platform/engine/json_parse.h"
 
 namespace engine {
 
@@ -91,9 +95,17 @@ void JsonFieldReader::Number(std::string_view name, F& v, bool integer) {
   const json* j = Lookup(name);
   if (!j) return;
   if (integer) {
-    if (j->is_number_integer() || j->is_number_unsigned()) {
-      long long value = j->get<long long>();
-      if (value < INT32_MIN || value > INT32_MAX)
+    if (j->is_number_unsigned()) {
+      // Read unsigned first: 2^64 - 1 read as a signed number would be -1.
+      const auto value = j->get<unsigned long long>();
+      if (value > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+        return Fail(name, "integer out of range; default kept");
+      v = static_cast<F>(value);
+      return;
+    }
+    if (j->is_number_integer()) {
+      const auto value = j->get<long long>();
+      if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return Fail(name, "integer out of range; default kept");
       v = static_cast<F>(value);
       return;
@@ -102,8 +114,10 @@ void JsonFieldReader::Number(std::string_view name, F& v, bool integer) {
   }
   if (!j->is_number())
     return Fail(name, std::string("expected a number, found ") + KindName(*j) + "; default kept");
-  double value = j->get<double>();
+  const double value = j->get<double>();
   if (!std::isfinite(value)) return Fail(name, "number is not finite; default kept");
+  if (std::is_same_v<F, float> && std::abs(value) > std::numeric_limits<float>::max())
+    return Fail(name, "number out of range; default kept");
   v = static_cast<F>(value);
 }
 
@@ -143,10 +157,8 @@ void JsonFieldReader::Vector(std::string_view name, V& v) {
     return Fail(name, "expected a list of " + std::to_string(N) + " numbers; default kept");
   V out = v;
   for (int i = 0; i < N; ++i) {
-    const json& e = (*j)[i];
-    if (!e.is_number() || !std::isfinite(e.get<double>()))
+    if (!JsonToFloat((*j)[i], out[i]))
       return Fail(name, "expected a list of " + std::to_string(N) + " numbers; default kept");
-    out[i] = e.get<float>();
   }
   v = out;
 }
@@ -160,10 +172,11 @@ void JsonFieldReader::Value(std::string_view name, glm::quat& v) {
   if (!j) return;
   if (!j->is_array() || (j->size() != 4))
     return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
-  for (const json& e : *j)
-    if (!e.is_number()) return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
-  v = glm::quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(),
-                (*j)[2].get<float>());
+  float e[4];
+  for (int i = 0; i < 4; ++i)
+    if (!JsonToFloat((*j)[i], e[i]))
+      return Fail(name, "expected a quaternion [x, y, z, w]; default kept");
+  v = glm::quat(e[3], e[0], e[1], e[2]);
 }
 
 void JsonFieldReader::Enum(std::string_view name, int& value, std::span<const EnumEntry> entries,
@@ -192,7 +205,9 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
     ref.Set(nullptr);
     return;
   }
-  if (!j->is_string() && !(j->is_object() && j->contains("$id")))
+  const bool cloned =
+      j->is_object() && j->size() == 1 && j->contains("$id") && (*j)["$id"].is_number_unsigned();
+  if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
   References.push_back({nullptr, *j, ObjectPath, FieldName(name)});

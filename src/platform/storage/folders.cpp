@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 
 #include "platform/engine/log.h"
@@ -26,9 +27,33 @@ std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
+// Failed writes per path this session: the first is logged, the rest only counted, so a
+// folder that cannot be written does not fill the log at frame rate.
+std::map<std::string, int, std::less<>>& FailedWrites() {
+  static std::map<std::string, int, std::less<>> failed;
+  return failed;
+}
+
+Folders::WriteFault& InjectedFault() {
+  static Folders::WriteFault fault;
+  return fault;
+}
+
 bool FailWrite(const std::string& path, std::string_view step, int error) {
-  Log::Error("storage: cannot write " + path + ": " + std::string(step) + ": " + ErrnoText(error));
+  if (FailedWrites()[path]++ == 0)
+    Log::Error("storage: cannot write " + path + ": " + std::string(step) + ": " +
+               ErrnoText(error) + " (further failures of this file are counted, not logged)");
   return false;
+}
+
+// After failures, the write that works again says how many there were.
+void NoteWritten(const std::string& path) {
+  const auto it = FailedWrites().find(path);
+  if (it == FailedWrites().end()) return;
+  if (it->second > 1)
+    Log::Warning("storage: wrote " + path + " again after " + std::to_string(it->second) +
+                 " failed writes");
+  FailedWrites().erase(it);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -73,6 +98,13 @@ void Folders::SetDataFolder(std::string path) {
 
 const std::string& Folders::GetDataFolder() {
   if (DataFolder.empty()) DataFolder = DefaultDataFolder();
+  if (DataFolder.empty()) {
+    if (!DataFolderReady)
+      Log::Error(
+          "storage: no data folder: neither HOME nor XDG_DATA_HOME is set; nothing is saved");
+    DataFolderReady = true;
+    return DataFolder;
+  }
   if (!DataFolderReady) {
     // Tried once per folder: a folder that cannot be made is reported here, and each write
     // into it reports its own failure.
@@ -112,7 +144,7 @@ std::string Folders::DefaultDataFolder() {
   if (dataHome && dataHome[0] == '/') return PathJoin(dataHome, kAppFolderName);
   const char* home = std::getenv("HOME");
   if (home && home[0] != '\0') return PathJoin(PathJoin(home, ".local/share"), kAppFolderName);
-  return PathJoin(".", kAppFolderName);
+  return {};
 }
 
 std::string Folders::PathJoin(std::string_view a, std::string_view b) {
@@ -141,7 +173,25 @@ std::optional<std::string> Folders::ReadTextFile(const std::string& path) {
   return bytes;
 }
 
+void Folders::SetWriteFault(WriteFault fault) { InjectedFault() = std::move(fault); }
+
+int Folders::ReportWriteFailures() {
+  int total = 0;
+  for (const auto& [path, count] : FailedWrites()) {
+    total += count;
+    if (count > 1)
+      Log::Error("storage: " + std::to_string(count) + " writes of " + path +
+                 " failed this session");
+  }
+  FailedWrites().clear();
+  return total;
+}
+
 bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  if (InjectedFault()) {
+    if (const int error = InjectedFault()(path); error != 0)
+      return FailWrite(path, "cannot create " + TemporaryPathFor(path), error);
+  }
   const std::string temporary = TemporaryPathFor(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return FailWrite(path, "cannot create " + temporary, errno);
@@ -173,6 +223,7 @@ bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     Log::Warning("storage: wrote " + path + " but could not flush its folder: " + ErrnoText(errno));
   }
   if (folderFd >= 0) ::close(folderFd);
+  NoteWritten(path);
   return true;
 }
 

@@ -7,6 +7,7 @@
 // after a crash, sees either the old file or the new one, never a mix.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ class Folders {
   // Absolute paths and paths that climb out with ".." are refused and logged.
   std::optional<std::string> ReadPackageFile(std::string_view relative) const;
 
-  // $XDG_DATA_HOME/entourage, else $HOME/.local/share/entourage.
+  // $XDG_DATA_HOME/entourage, else $HOME/.local/share/entourage; empty when neither is set
+  // (then nothing is saved: the current folder is never taken instead).
   static std::string DefaultDataFolder();
 
   // The platform join: an absolute `b` replaces `a`, and exactly one separator sits between.
@@ -42,7 +44,16 @@ class Folders {
   // Replaces `path` with `bytes` through a temporary file in the same folder that is flushed
   // to disk before it is renamed over the target. On failure the old file is untouched, the
   // temporary is removed, an error naming the file is logged, and the result is false.
+  // A path's first failure of the session is logged; later ones are counted (see
+  // ReportWriteFailures) until a write of it works again.
   static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+  // The seam for write faults: while set, every atomic write asks it first and fails with the
+  // errno it returns (0: go on). Tests use it to fail writes whoever runs them, root included.
+  using WriteFault = std::function<int(const std::string& path)>;
+  static void SetWriteFault(WriteFault fault);
+  // Logs, for each path whose writes failed more than once, how many failed; returns the total
+  // number of failed writes and starts counting afresh. Called at the end of a session.
+  static int ReportWriteFailures();
   // Removes temporaries of `path` left behind by writers that were killed mid-write. A live
   // process's temporary is left alone.
   static void RemoveStaleTemporaries(const std::string& path);

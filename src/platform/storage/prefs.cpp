@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/engine/json_parse.h"
 #include "platform/engine/log.h"
 #include "platform/storage/folders.h"
 
@@ -15,22 +16,12 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-// Keeps "version" ahead of "entries" in the file, for whoever opens it by hand.
-using OrderedJson = nlohmann::ordered_json;
 
 constexpr std::string_view kIntTag = "int";
 constexpr std::string_view kFloatTag = "float";
 constexpr std::string_view kTextTag = "text";
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// nlohmann prefixes its messages with its own exception id; the log line wants only the reason.
-std::string JsonReason(const Json::exception& error) {
-  std::string_view what = error.what();
-  const std::size_t end = what.find("] ");
-  if (end != std::string_view::npos) what.remove_prefix(end + 2);
-  return std::string(what);
-}
 
 std::optional<std::int32_t> ReadInt(const Json& value) {
   if (!value.is_number_integer()) return std::nullopt;
@@ -139,6 +130,9 @@ Prefs::~Prefs() {
 void Prefs::Load(const std::string& folder) {
   Close();
   Entries.clear();
+  // No folder (no HOME, no XDG_DATA_HOME, no --data-dir): kept in memory, never in the
+  // current folder.
+  if (folder.empty()) return;
   Folder = folder;
   FilePath = Folders::PathJoin(folder, kFileName);
   Folders::RemoveStaleTemporaries(FilePath);
@@ -156,10 +150,8 @@ void Prefs::ReadFile() {
 
 bool Prefs::ParseStore(const std::string& text, std::string& problem) {
   Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    problem = "not JSON: " + JsonReason(error);
+  if (!ParseJson(text, root, problem)) {
+    problem = "not JSON: " + problem;
     return false;
   }
   if (!root.is_object()) {
@@ -205,22 +197,29 @@ void Prefs::SetAsideDamaged(const std::string& problem) {
              " and starting from defaults");
 }
 
+// Written entry by entry rather than through one JSON tree: the tree's ordered object looks
+// each key up on insertion, which made a save quadratic in the number of keys.
 std::string Prefs::Serialize() const {
-  OrderedJson entries = OrderedJson::object();
+  std::string out = "{\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  \"entries\": {";
+  bool first = true;
   for (const auto& [key, value] : Entries) {
+    Json item;
     if (const auto* number = std::get_if<std::int32_t>(&value)) {
-      entries[key] = {{kIntTag, *number}};
+      item = {{kIntTag, *number}};
     } else if (const auto* real = std::get_if<float>(&value)) {
-      entries[key] = {{kFloatTag, WriteFloat(*real)}};
+      item = {{kFloatTag, WriteFloat(*real)}};
     } else {
-      entries[key] = {{kTextTag, std::get<std::string>(value)}};
+      item = {{kTextTag, std::get<std::string>(value)}};
     }
+    out += first ? "\n    " : ",\n    ";
+    first = false;
+    // Texts are meant to be UTF-8; stray bytes become U+FFFD rather than failing every save.
+    out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += ": ";
+    out += item.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  OrderedJson root = OrderedJson::object();
-  root["version"] = kFormatVersion;
-  root["entries"] = std::move(entries);
-  // Texts are meant to be UTF-8; stray bytes become U+FFFD rather than failing every save.
-  return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+  out += first ? "}\n}\n" : "\n  }\n}\n";
+  return out;
 }
 
 bool Prefs::Save() {

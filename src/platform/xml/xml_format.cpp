@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/log.h"
+
 namespace engine::detail {
 namespace {
 
@@ -33,11 +35,41 @@ std::string Position(std::string_view bytes, ptrdiff_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::string TooDeep() {
+  return "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+}
+
 }  // namespace
+
+bool XmlDeeperThan(const pugi::xml_node& top, int limit) {
+  int depth = 0;
+  pugi::xml_node node = top.first_child();
+  if (node) depth = 1;
+  while (node) {
+    if (depth > limit) return true;
+    if (node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && node != top && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (!node || node == top) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
 
 bool ParseXml(std::string_view bytes, pugi::xml_document& doc, std::string& error) {
   const pugi::xml_parse_result result =
       doc.load_buffer(bytes.data(), bytes.size(), kXmlParseFlags, pugi::encoding_auto);
+  if (result && XmlDeeperThan(doc, kMaxXmlDepth)) {
+    doc.reset();
+    error = TooDeep();
+    return false;
+  }
   if (result) {
     error.clear();
     return true;
@@ -52,6 +84,10 @@ bool ParseXml(std::string_view bytes, pugi::xml_document& doc, std::string& erro
 }
 
 std::string SaveXml(const pugi::xml_document& doc) {
+  if (XmlDeeperThan(doc, kMaxXmlDepth)) {
+    Log::Error("xml: not saved: " + TooDeep());
+    return {};
+  }
   std::string out(kDeclaration);
   StringWriter writer(out);
   // Our own declaration names the encoding; pugixml's default one would not.

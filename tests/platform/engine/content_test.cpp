@@ -237,5 +237,147 @@ TEST_F(ContentTest, CheckAllReportsMissingBuildScenesAndBrokenFiles) {
       << all;
 }
 
+// An object entry with `depth` levels of children above `innermost`.
+std::string NestedObject(int depth, const std::string& innermost = R"({"name": "L"})") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "L", "children": [)";
+  text += innermost;
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+std::string NestedScene(int depth, const std::string& innermost = R"({"name": "L"})") {
+  return R"({"objects": [)" + NestedObject(depth, innermost) + "]}";
+}
+
+struct BadSceneCase {
+  const char* Name;
+  std::vector<std::pair<std::string, std::string>> Files;  // written besides the scene
+  std::string Scene;
+  std::string Expected;  // a piece of one reported error
+};
+
+void PrintTo(const BadSceneCase& c, std::ostream* out) { *out << c.Name; }
+
+class BadSceneTest : public ContentTest, public ::testing::WithParamInterface<BadSceneCase> {};
+
+// Each input once threw out of the loader, recursed without end or wrapped around silently;
+// each must be one reported error (with file, object and field where there is one).
+TEST_P(BadSceneTest, IsAReportedErrorNotACrash) {
+  for (const auto& [file, text] : GetParam().Files) Dir.Write(file, text);
+  Dir.Write("scenes/Main.json", GetParam().Scene);
+  World world(Dir.Dir());
+  entourage::test::LogCapture log;
+  std::vector<LoadError> errors;
+  EXPECT_NO_THROW(world.GetContent().BuildScene("Main", errors));
+  std::string all;
+  for (auto& e : errors) all += e.Format() + "\n";
+  for (auto& line : log.Lines) all += line + "\n";
+  EXPECT_NE(all.find(GetParam().Expected), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, BadSceneTest,
+    ::testing::Values(
+        BadSceneCase{"OverrideOfAChildNamedByANumber",
+                     {{"prefabs/Crowd.json", R"({"name": "Crowd", "children": [{"name": 5}]})"}},
+                     R"({"objects": [{"prefab": "Crowd", "overrides": {"5": {"active": false}}}]})",
+                     "scenes/Main.json: object \"/Crowd\": field \"overrides.5\": no such child"},
+        BadSceneCase{"ChildNameIsANumber",
+                     {},
+                     R"({"objects": [{"name": "A", "children": [{"name": 5}]}]})",
+                     "object \"/A/Object\": field \"name\": expected a text"},
+        BadSceneCase{"PrefabComponentTypeIsANumberMergedByAnInstance",
+                     {{"prefabs/P.json", R"({"name": "P", "components": [{"type": 7}]})"}},
+                     R"({"objects": [{"prefab": "P", "components": [{"type": "Holder"}]}]})",
+                     "object \"/P\": field \"components[0]\": a component needs a \"type\""},
+        BadSceneCase{
+            "ReferenceWithATextId",
+            {},
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Target": {"$id": "x"}}]}]})",
+            "object \"/A\": field \"Holder.Target\": expected a reference text"},
+        BadSceneCase{"PrefabInstancingItself",
+                     {{"prefabs/Self.json", R"({"prefab": "Self"})"}},
+                     R"({"objects": [{"prefab": "Self"}]})",
+                     "field \"prefab\": prefab cycle Self -> Self"},
+        BadSceneCase{
+            "PrefabsInstancingEachOther",
+            {{"prefabs/Ping.json", R"({"name": "Ping", "children": [{"prefab": "Pong"}]})"},
+             {"prefabs/Pong.json", R"({"name": "Pong", "children": [{"prefab": "Ping"}]})"}},
+            R"({"objects": [{"prefab": "Ping"}]})",
+            "object \"/Ping/Pong/Ping\": field \"prefab\": prefab cycle Ping -> Pong -> Ping"},
+        BadSceneCase{"MissingPrefabNamesTheSceneObjectAndField",
+                     {},
+                     R"({"objects": [{"name": "A", "children": [{"prefab": "Gone"}]}]})",
+                     "scenes/Main.json: object \"/A/Gone\": field \"prefab\": prefab \"Gone\" "
+                     "cannot be used: prefabs/Gone.json: cannot read the file"},
+        BadSceneCase{
+            "IntegerOfTwoToTheSixtyFourMinusOne",
+            {},
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Entries": [{"Count": 18446744073709551615}]}]}]})",
+            "field \"Holder.Entries[0].Count\": integer out of range"},
+        BadSceneCase{"LayerOfTwoToTheThirtyTwo",
+                     {},
+                     R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+                     "object \"/A\": field \"layer\": expected a layer number"},
+        BadSceneCase{
+            "FloatBeyondTheFloatRange",
+            {},
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "Speed": 1e300, "Offset": [0, 1e300, 0]}]}]})",
+            "field \"Holder.Speed\": number out of range"},
+        BadSceneCase{
+            "PositionBeyondTheFloatRange",
+            {},
+            R"({"objects": [{"name": "A", "position": [1e300, 0, 0], "rotation": [0, 0, 0, 1e300]}]})",
+            "object \"/A\": field \"position\": expected a list of 3 numbers"},
+        BadSceneCase{"NumberTooLargeForADouble",
+                     {},
+                     R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+                     "scenes/Main.json: not valid JSON"},
+        BadSceneCase{"NumberTooLargeForADoubleInAPrefab",
+                     {{"prefabs/Big.json", R"({"name": "Big", "position": [1e400, 0, 0]})"}},
+                     R"({"objects": [{"prefab": "Big"}]})",
+                     "object \"/Big\": field \"prefab\": prefab \"Big\" cannot be used: "
+                     "prefabs/Big.json: not valid JSON"},
+        BadSceneCase{
+            "NumberTooLargeForADoubleInAnAsset",
+            {{"assets/Huge.json", R"({"type": "Recipe", "Items": [], "x": 1e400})"}},
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "UsedRecipe": "asset:Huge"}]}]})",
+            "assets/Huge.json: not valid JSON"},
+        BadSceneCase{"SceneNestedFourThousandLevels",
+                     {},
+                     NestedScene(4000),
+                     "scenes/Main.json: not valid JSON: nested deeper than 256 lists and objects"},
+        BadSceneCase{
+            "SceneNestedAHundredThousandLevels", {}, NestedScene(100000), "nested deeper than 256"},
+        BadSceneCase{"PrefabsNestingObjectsBeyondTheObjectLimit",
+                     {{"prefabs/Tower.json", NestedObject(100)}},
+                     NestedScene(100, R"({"prefab": "Tower"})"),
+                     "objects nested deeper than 128 levels; the deeper ones are skipped"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ContentTest, BuildListAndLayersWithANumberTooLargeForADoubleAreReported) {
+  Dir.Write("build.json", R"({"scenes": ["Main"], "x": 1e400})");
+  Dir.Write("layers.json", R"({"layers": ["Default", 1e400]})");
+  World world(Dir.Dir());
+  entourage::test::LogCapture log;
+  EXPECT_TRUE(world.GetContent().GetBuildList().empty());
+  EXPECT_EQ(world.GetContent().LayerIndex("Default"), 0);
+  EXPECT_TRUE(log.Contains("build.json: not valid JSON")) << testing::PrintToString(log.Lines);
+  EXPECT_TRUE(log.Contains("layers.json: not valid JSON")) << testing::PrintToString(log.Lines);
+}
+
+TEST_F(ContentTest, ADeepButAllowedSceneLoadsInFull) {
+  Dir.Write("scenes/Main.json", NestedScene(120));
+  World world(Dir.Dir());
+  std::vector<LoadError> errors;
+  auto root = world.GetContent().BuildScene("Main", errors);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(errors.empty()) << errors[0].Format();
+  int depth = 0;
+  for (const SceneObject* o = root.get(); o->GetChildCount() > 0; o = o->GetChild(0)) ++depth;
+  EXPECT_EQ(depth, 121);
+}
+
 }  // namespace
 }  // namespace engine

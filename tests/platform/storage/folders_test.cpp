@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +107,30 @@ TEST(WriteFileAtomic, ReadOnlyFolderKeepsTheOldFile) {
   EXPECT_FALSE(Folders::WriteFileAtomic(path, "new"));
   EXPECT_TRUE(AnyLineMentions(log.Errors, path));
   EXPECT_EQ(ReadRaw(path), "old");
+}
+
+// The same refusal through the storage layer's seam for write faults, so it is tested whoever
+// runs the tests (root writes into read-only folders). A refused path is logged once per
+// session, however often the game tries, and the count is reported at the end.
+TEST(WriteFileAtomic, RefusedWritesKeepTheOldFileAndAreLoggedOncePerPathWithACount) {
+  TempFolder temp;
+  const std::string path = temp / "save.json";
+  WriteRaw(path, "old");
+  Folders::SetWriteFault([&](const std::string& target) { return target == path ? EACCES : 0; });
+  LogCapture log;
+  for (int frame = 0; frame < 154; ++frame) EXPECT_FALSE(Folders::WriteFileAtomic(path, "new"));
+  EXPECT_TRUE(Folders::WriteFileAtomic(temp / "other.json", "fine"));
+  ASSERT_EQ(log.Errors.size(), 1u);
+  EXPECT_TRUE(AnyLineMentions(log.Errors, path)) << log.Errors[0];
+  EXPECT_EQ(ReadRaw(path), "old");
+  EXPECT_EQ(temp.List(), (std::vector<std::string>{"other.json", "save.json"}));
+  EXPECT_EQ(Folders::ReportWriteFailures(), 154);
+  ASSERT_EQ(log.Errors.size(), 2u);
+  EXPECT_NE(log.Errors[1].find("154 writes of " + path + " failed"), std::string::npos)
+      << log.Errors[1];
+  Folders::SetWriteFault({});
+  EXPECT_TRUE(Folders::WriteFileAtomic(path, "new"));
+  EXPECT_EQ(ReadRaw(path), "new");
 }
 
 // A disk that fills up in the middle of the write: the process's file size limit cuts the

@@ -196,6 +196,9 @@ struct DamagedCase {
   std::string Bytes;
 };
 
+// Named, so that a failing case prints its name rather than the bytes of the struct.
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.Name; }
+
 class DamagedStoreTest : public PrefsTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideReportedOnceAndDefaultsUsed) {
@@ -225,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"VersionIsText", R"({"version": "1", "entries": {}})"},
                       DamagedCase{"UnknownVersion", R"({"version": 2, "entries": {}})"},
                       DamagedCase{"EntriesNotAnObject", R"({"version": 1, "entries": []})"},
-                      DamagedCase{"NoEntries", R"({"version": 1})"}),
+                      DamagedCase{"NoEntries", R"({"version": 1})"},
+                      DamagedCase{"NumberTooLargeForADouble",
+                                  R"({"version": 1, "entries": {"Coins": {"float": 1e400}}})"},
+                      DamagedCase{"NestedTooDeep", R"({"version": 1, "entries": {"Coins": )" +
+                                                       std::string(100000, '[') + "]}}"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PrefsTest, EveryDamagedStoreIsKept) {

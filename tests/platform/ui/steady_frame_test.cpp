@@ -12,7 +12,9 @@
 #include "platform/ui/virtual_joystick.h"
 #include "ui_fixture.h"
 
-// Counts heap allocations while a test asks for it (this test program only).
+// Counts heap allocations while a test asks for it (this test program only). Not inlined:
+// seen through, GCC pairs malloc and free inside them with the new and delete at each call
+// site and reports a mismatched deallocation (-Wmismatched-new-delete).
 namespace {
 bool gCounting = false;
 long gAllocations = 0;

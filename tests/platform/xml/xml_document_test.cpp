@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/log.h"
+
 namespace engine {
 namespace {
 
@@ -178,6 +180,32 @@ TEST(XmlDocument, CreateRootReplacesParsedContent) {
 
   XmlDocument moved = std::move(doc);
   EXPECT_EQ(moved.GetRoot().Name(), "fresh");
+}
+
+TEST(XmlDocument, DocumentsDeeperThanTheLimitAreRefusedWhenReadAndWhenWritten) {
+  // 200,000 levels once asked for gigabytes when saved (indentation grows with depth).
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  for (int i = 0; i < 200000; ++i) deep += "</a>";
+  XmlDocument read;
+  EXPECT_FALSE(read.Parse(deep));
+  EXPECT_NE(read.GetError().find("nested deeper than 256"), std::string::npos) << read.GetError();
+  EXPECT_TRUE(read.IsEmpty());
+
+  XmlDocument built;
+  XmlNode node = built.CreateRoot("a");
+  for (int i = 0; i < 200000; ++i) node = node.AppendElement("a");
+  Log::SetSink([](LogLevel, std::string_view) {}, true);
+  EXPECT_EQ(built.Save(), "");
+  Log::SetSink({});
+
+  XmlDocument limit;
+  node = limit.CreateRoot("a");
+  for (int i = 1; i < 256; ++i) node = node.AppendElement("a");
+  const std::string text = limit.Save();
+  XmlDocument back;
+  EXPECT_TRUE(back.Parse(text)) << back.GetError();
+  EXPECT_EQ(back.Save(), text);
 }
 
 }  // namespace
