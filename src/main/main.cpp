@@ -15,6 +15,7 @@
 
 #include "autoplay/autoplay_run.h"
 #include "main/commands.h"
+#include "platform/engine/log.h"
 #include "platform/engine/stop_signal.h"
 #include "platform/storage/folders.h"
 
@@ -293,6 +294,8 @@ int main(int argc, char** argv) {
   if (*autoplay_cmd) {
     if (!HasDataFolder(autoplay.DataDir)) return Refuse(kNoDataFolder);
     if (trace) autoplay.Trace = &std::cerr;
+    // The report is the output: the game's debug lines show only beside the bot's trace.
+    engine::Log::SetDebugOnStderr(trace);
     status = entourage::RunAutoplay(autoplay);
   } else if (*prefs_cmd) {
     if (!HasDataFolder(prefs.DataDir)) return Refuse(kNoDataFolder);

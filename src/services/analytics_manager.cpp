@@ -133,7 +133,7 @@ void CAnalyticsManager::FanOut(const char* operation, Call&& call, Line&& debug_
                          std::string(backend.Owner->TypeName()) + " failed: " + e.what());
       continue;
     }
-    if (engine::Log::IsEnabled())
+    if (engine::Log::WantsDebug())
       engine::Log::Debug(std::string("CAnalyticsManager ") + operation +
                          " Level: " + Num(GetLevel()) + debug_line());
   }

@@ -8,6 +8,7 @@ namespace {
 struct LogState {
   bool Enabled = true;
   bool Quiet = false;
+  bool DebugOnStderr = true;
   Log::Sink Sink;
 };
 
@@ -39,11 +40,17 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (!state.Enabled) return;
   if (state.Sink) state.Sink(level, text);
   if (state.Sink && state.Quiet) return;
+  if (level == LogLevel::Debug && !state.DebugOnStderr) return;
   std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
 void Log::SetEnabled(bool enabled) { State().Enabled = enabled; }
 bool Log::IsEnabled() { return State().Enabled; }
+void Log::SetDebugOnStderr(bool on) { State().DebugOnStderr = on; }
+bool Log::WantsDebug() {
+  const LogState& state = State();
+  return state.Enabled && (state.Sink || state.DebugOnStderr);
+}
 
 void Log::SetSink(Sink sink, bool quiet) {
   State().Sink = std::move(sink);

@@ -20,6 +20,11 @@ class Log {
   // The global switch. Once off, nothing is written until SetEnabled(true) (tests only).
   static void SetEnabled(bool enabled);
   static bool IsEnabled();
+  // Debug lines on stderr (on by default). Off, they still reach a sink; the bot's report
+  // turns them off so its output stays the report.
+  static void SetDebugOnStderr(bool on);
+  // Whether a debug line would be seen anywhere: callers skip building one otherwise.
+  static bool WantsDebug();
 
   // Sends every line that passes the switch to `sink` as well as to stderr; an empty
   // function removes it. `quiet` keeps lines off stderr while a sink is set.
