@@ -80,7 +80,7 @@ void PrintDigest(engine::World& world) {
 
 int RunHeadless(const RunOptions& options) {
   engine::World world(options.ContentDir);
-  SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
+  SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
   InputChain input;
   if (!input.Build(options, nullptr)) return 1;
   world.GetInput().SetSource(input.Get());
@@ -104,7 +104,8 @@ int RunScreenshot(const RunOptions& options) {
   int status = 0;
   {
     engine::World world(options.ContentDir);
-    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
+    SetUpWorld(world,
+               {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
     InputChain input;
     if (!input.Build(options, nullptr)) return 1;
     world.GetInput().SetSource(input.Get());
@@ -129,7 +130,7 @@ int RunWindow(const RunOptions& options) {
   int status = 0;
   {
     engine::World world(options.ContentDir);
-    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, true});
+    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, true, options.AdsConfig});
     world.GetTime().SetSource(engine::ClockSource::System);
     InputChain input;
     if (!input.Build(options, &front->GetInput())) return 1;

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--data-dir", run.DataDir,
                       "Folder for saved progress (default: the user's data folder)");
   run_cmd->add_option("--content", run.ContentDir, "Content folder")->capture_default_str();
+  run_cmd->add_option("--ads-config", run.AdsConfig, "The ads network's behaviour (JSON file)");
   run_cmd->add_flag("--headless", run.Headless, "No window: simulated clock, as fast as possible");
   run_cmd->add_option("--replay", run.ReplayFile, "Play back input recorded with --record");
   run_cmd->add_option("--record", run.RecordFile, "Record every frame's input to this file");
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
       "--quit-in-level", autoplay.QuitInLevel,
       "End the process abruptly while the run's level K is played (exit status 3)");
   bool trace = false;
+  autoplay_cmd->add_option("--ads-config", autoplay.AdsConfig,
+                           "The ads network's behaviour (JSON file)");
   autoplay_cmd->add_flag("--trace", trace, "Print the bot's decisions to standard error");
 
   CLI11_PARSE(app, argc, argv);
