@@ -17,6 +17,7 @@
 #include "autoplay/autoplay_bot.h"
 #include "main/game_setup.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/haptics_device.h"
 #include "platform/storage/prefs.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/local_ads_provider.h"
@@ -150,7 +151,17 @@ TEST_F(AdsFlowTest, EveryBehaviourOfTheNetworkEndsOnTheNextLevelWithTheRightCoin
 }
 
 TEST_F(AdsFlowTest, AdsSwitchedOffShowNothingAndRequestNothing) {
+  engine::HapticsDevice::Global().Clear();
   const SOutcome out = Play("", /*ads_off=*/true);
+  // The level was felt: the dissolve after the character was made, and each follower.
+  int light = 0;
+  int soft = 0;
+  for (const engine::HapticPulse& pulse : engine::HapticsDevice::Global().GetPulses()) {
+    light += pulse.Pattern == engine::EHapticPattern::LightImpact;
+    soft += pulse.Pattern == engine::EHapticPattern::SoftImpact;
+  }
+  EXPECT_EQ(light, 2);
+  EXPECT_GT(soft, 5);
   EXPECT_TRUE(out.Won);
   EXPECT_TRUE(out.MovedOn);
   EXPECT_FALSE(out.SawCard);
