@@ -19,13 +19,17 @@
 #include "platform/sdk/haptics_device.h"
 #include "platform/sdk/store_rating.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "services/ads/ads_manager.h"
 #include "services/feedback/app_review.h"
+#include "services/feedback/register.h"
 #include "services/feedback/sound.h"
 #include "services/feedback/vibration_manager.h"
 #include "support/test_world.h"
 #include "ui/settings/settings_ui.h"
+#include "ui/settings/slide_in_button.h"
 
 namespace entourage {
 namespace {
@@ -378,6 +382,82 @@ TEST_F(ServicesTest, TheSwitchesTakeEffectAtOnceAndAreStored) {
   W.Step();
   settings->AdsToggleButton();  // no manager: only the stored choice changes
   EXPECT_EQ(engine::Prefs::Global().GetInt(pref_keys::kAdsOff, -1), 1);
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+TEST_F(ServicesTest, ASlideInButtonRestsOutOfSightUntilItSlidesInAndOut) {
+  engine::SceneObject* object = W.Make("Slider");
+  object->SetActive(false);
+  auto* rect = object->AddComponent<engine::RectTransform>();
+  rect->SetSizeDelta({100, 40});
+  auto* slide = object->AddComponent<CSlideInButton>();
+  slide->SlideVector = {0, -1};
+  object->SetActive(true);
+  const glm::vec3 in = slide->InPosition;
+  EXPECT_NEAR(slide->OutPosition.y, in.y - 40, 1e-3);
+  W.Step();
+  EXPECT_NEAR(object->GetPosition().y, in.y - 40, 1e-3) << "hidden at first";
+  slide->SlideOut();  // never in: nothing
+  W.Step(5);
+  EXPECT_EQ(slide->ButtonState, ESlideInButtonState::Disabled);
+  slide->SlideIn();
+  W.Step(40);
+  EXPECT_EQ(slide->ButtonState, ESlideInButtonState::Enabled);
+  EXPECT_NEAR(object->GetPosition().y, in.y, 1e-3);
+  slide->SlideIn();  // already in: nothing
+  slide->SlideOut();
+  W.Step(30);
+  EXPECT_EQ(slide->ButtonState, ESlideInButtonState::Disabled);
+  EXPECT_NEAR(object->GetPosition().y, in.y - 40, 1e-3);
+}
+
+TEST_F(ServicesTest, ObjectsSwitchedTogetherSkipTheGapsAndARunTimeBindingCallsTheLiveComponent) {
+  engine::SceneObject* group = W.Make("Group");
+  group->SetActive(false);
+  engine::SceneObject* a = W.Make("A");
+  engine::SceneObject* b = W.Make("B");
+  auto* together = group->AddComponent<CEnableDisableTogether>();
+  together->Objects = {a, nullptr, b};
+  group->SetActive(true);
+  group->SetActive(false);
+  EXPECT_FALSE(a->IsActiveSelf());
+  EXPECT_FALSE(b->IsActiveSelf());
+  group->SetActive(true);
+  EXPECT_TRUE(a->IsActiveSelf() && b->IsActiveSelf());
+
+  // The button names an operation of a template review component; the live one answers.
+  RegisterFeedbackTypes();
+  engine::SceneObject* templates = W.Make("Templates");
+  templates->SetActive(false);
+  auto* pattern = templates->AddComponent<CAppReview>();
+  engine::SceneObject* binder_object = W.Make("Binder");
+  binder_object->SetActive(false);
+  auto* button = binder_object->AddComponent<engine::Button>();
+  auto* binder = binder_object->AddComponent<CButtonAddListenerInstance>();
+  binder->TargetButton = button;
+  engine::UiBinding entry;
+  entry.Target = pattern;
+  entry.Operation = "AskForReview";
+  binder->TemplateMethod.push_back(entry);
+  binder_object->SetActive(true);
+  W.Step(3);
+  EXPECT_FALSE(binder->SceneInstance) << "no live review yet: it keeps looking";
+  engine::SceneObject* live_object = W.Make("Review");
+  live_object->SetActive(false);
+  auto* native = live_object->AddComponent<CNativeAppReviewImplementor>();
+  auto* live = live_object->AddComponent<CAppReview>();
+  live->AppReviewComponent = native;
+  live_object->SetActive(true);
+  W.Step(3);
+  EXPECT_EQ(binder->SceneInstance.Get(), live);
+  EXPECT_FALSE(binder->IsEnabled());
+  button->Click();
+  EXPECT_EQ(engine::StoreRating::Global().GetRequestCount(), 1u);
 }
 
 }  // namespace
