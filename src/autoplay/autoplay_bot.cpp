@@ -17,6 +17,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/virtual_joystick.h"
+#include "services/ads/local_ads_provider.h"
 #include "ui/gameplay_ui_base.h"
 
 namespace entourage {
@@ -35,6 +36,7 @@ std::string_view SkipOp() { return engine::OperationName(&CAppBase::PassLevel); 
 std::string_view SpecialOp() {
   return engine::OperationName(&CAppBase::SetSpecialSceneLoadRequest);
 }
+std::string_view CloseAdOp() { return engine::OperationName(&CLocalAdsProvider::CloseAd); }
 
 // Where the thumb goes down for the joystick, as a share of the screen: low and central, so a
 // full push in any direction stays on the screen.
@@ -109,6 +111,7 @@ void CAutoplayBot::Think() {
     OnBudgetSpent();
     return;
   }
+  if (StepAd()) return;
   switch (Phase) {
     case EBotPhase::Menu:
       StepMenu();
@@ -123,6 +126,24 @@ void CAutoplayBot::Think() {
       StepLeaving();
       break;
   }
+}
+
+bool CAutoplayBot::StepAd() {
+  const CLocalAdsProvider* ads = World.FindObjectOfType<CLocalAdsProvider>();
+  if (!ads || !ads->IsFullScreenAdShown()) return false;
+  if (Frame.PointerDown) {
+    ReleasePointer();
+    return true;
+  }
+  const engine::LocalAdNetwork& network = ads->GetNetwork();
+  if (network.GetShownFullScreen() == engine::EAdKind::Rewarded && !network.IsRewardEarned())
+    return true;
+  const std::optional<glm::vec2> close = FindButton(World, CloseAdOp());
+  if (!close) return true;
+  Note(std::string("close the ") + std::string(engine::EnumName(*network.GetShownFullScreen())) +
+       " ad");
+  Tap(*close);
+  return true;
 }
 
 // ---- gestures --------------------------------------------------------------------------------
@@ -186,6 +207,7 @@ void CAutoplayBot::ResetLevelState() {
   StartTime = -1;
   EndTime = -1;
   SpecialPressed = false;
+  MultiplyPressed = false;
   Misses = 0;
   TappedProp = 0;
   UntappableProps.clear();
@@ -411,10 +433,13 @@ void CAutoplayBot::StepResult() {
     press = EPress::Pressed;
   }
   if (press == EPress::None) {
-    if (won)
-      press = Policy.MultiplyCoins ? PressFirst({MultiplyOp(), NextOp(), RestartOp(), SkipOp()})
-                                   : PressFirst({NextOp(), MultiplyOp(), RestartOp(), SkipOp()});
-    else
+    if (won && Policy.MultiplyCoins && !MultiplyPressed) {
+      press = PressFirst({MultiplyOp(), NextOp(), RestartOp(), SkipOp()});
+      // When the video does not come, the plain next-level button moves on.
+      if (press == EPress::Pressed) MultiplyPressed = true;
+    } else if (won) {
+      press = PressFirst({NextOp(), MultiplyOp(), RestartOp(), SkipOp()});
+    } else if (!won)
       press = Policy.RestartOnFail ? PressFirst({RestartOp(), SkipOp(), NextOp()})
                                    : PressFirst({SkipOp(), RestartOp(), NextOp()});
   }

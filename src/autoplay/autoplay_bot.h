@@ -79,6 +79,9 @@ class CAutoplayBot final : public engine::InputSource {
 
  private:
   void Think();
+  // An ad card on screen: a rewarded video is watched to the end, then closed; an interstitial
+  // is closed once its countdown allows. True while a card is up.
+  bool StepAd();
   void StepMenu();
   void StepLevel();
   void StepCreation();
@@ -120,6 +123,7 @@ class CAutoplayBot final : public engine::InputSource {
   engine::ObjectId GameId = 0;
   int Cooldown = 0;
   bool SpecialPressed = false;
+  bool MultiplyPressed = false;  // on this result screen
   int LeaveFrames = 0;
   std::string SettlingOn;  // the button being watched until it stops moving
   glm::vec2 SettlingAt{0, 0};

@@ -86,7 +86,8 @@ int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
   size_t printed = 0;
   {
     engine::World world(options.ContentDir);
-    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
+    SetUpWorld(world,
+               {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
     CAutoplayBot bot(world, PolicyOf(options));
     world.GetInput().SetSource(&bot);
     if (LoadFirstScene(world, options.ContentDir)) {

@@ -22,6 +22,7 @@ struct AutoplayOptions {
   std::string ReportFile;  // the report as JSON, when set
   int SpecialAfter = -1;   // after winning level K, press the special-scene button
   std::string ContentDir = ENTOURAGE_CONTENT_DIR;
+  std::string AdsConfig;  // the ads network's behaviour file; empty: the one the content names
   std::ostream* Out = &std::cout;
   int FrameBudgetPerLevel = 15000;
   bool MultiplyCoins = false;

@@ -35,8 +35,12 @@
 #include "platform/storage/prefs_service.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "services/ads/local_ads_provider.h"
+#include "services/ads/register.h"
+#include "services/feedback/register.h"
 #include "services/register.h"
 #include "ui/register.h"
+#include "ui/settings/register.h"
 #include "ui/ui_animations.h"
 
 namespace entourage {
@@ -66,6 +70,9 @@ void RegisterAllTypes() {
   RegisterMotionTypes();
   RegisterServicesTypes();  // telemetry
   engine::TypeRegistry::Global().Register<CDemoWanderer>();
+  RegisterAdsTypes();
+  RegisterFeedbackTypes();
+  RegisterSettingsTypes();
 }
 
 namespace {
@@ -110,6 +117,7 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   if (!options.DataDir.empty()) folders.SetDataFolder(options.DataDir);
   engine::Prefs::Global().Load(folders.GetDataFolder());
   engine::Random::Global().Seed(options.Seed);
+  CLocalAdsProvider::SetConfigOverride(options.AdsConfig);
 
   // Service order is frame order within a step: the HUD takes presses first, then physics,
   // agents, animators and the camera rig.

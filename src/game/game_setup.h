@@ -17,6 +17,7 @@ struct GameOptions {
   std::string DataDir;  // empty: the user's data folder
   std::uint64_t Seed = 1;
   bool WithAudioDevice = false;
+  std::string AdsConfig = {};  // the ads network's behaviour file; empty: the one the content names
 };
 
 void RegisterAllTypes();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/count_text.h"
+#include "gameplay/gameplay_feedback.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
@@ -64,6 +65,9 @@ void CDoorController::OnFrameTick() {
 
 // Repeated every frame while the condition holds; each step only sets a state.
 void CDoorController::Open() {
+  if (!Opened)
+    if (IGameplaySounds* sounds = GetWorld().FindObjectOfType<IGameplaySounds>())
+      sounds->PlayGateOpened();
   Opened = true;
   if (engine::SceneObject* wall = Wall.Get()) wall->SetActive(false);
   if (engine::SceneObject* wing = LeftWing.Get()) wing->SetLocalEulerAngles(kOpenWingAngles);

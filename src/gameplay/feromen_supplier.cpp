@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/feromen_follower.h"
+#include "gameplay/gameplay_feedback.h"
 #include "gameplay/slippery_floor.h"
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
@@ -83,6 +84,7 @@ void CFeromenSupplier::CheckWetFloor() {
   if (!CanAttract) return;
   engine::SceneObject* floor = hit->Object;
   OnFall.Raise();
+  if (IGameplaySounds* sounds = GetWorld().FindObjectOfType<IGameplaySounds>()) sounds->PlayFall();
   if (CSlipperyFloor* wet = floor->GetComponent<CSlipperyFloor>()) {
     wet->Trigger();
   } else {

@@ -4,6 +4,7 @@
 #include "gameplay/crowd.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/feromen_supplier.h"
+#include "gameplay/gameplay_feedback.h"
 #include "gameplay/player_spawner.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "gameplay/register_characters.h"
@@ -25,6 +26,7 @@ void RegisterAttractionTypes() {
   engine::RegisterRenderTypes();
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
   registry.Register<CFeromenSupplier>();
+  registry.Register<CGameplayFeedback>();
   registry.Register<CFeromenFollower>();
   registry.Register<CProductSpecificLevelManager>();
   registry.Register<CPlayerSpawner>();

@@ -14,6 +14,7 @@
 #include "platform/engine/content.h"
 #include "platform/ui/register.h"
 #include "ui/register.h"
+#include "ui/settings/register.h"
 
 namespace entourage {
 
@@ -22,6 +23,7 @@ void RegisterProductUiTypes() {
   engine::RegisterAnimTypes();
   RegisterPoolTypes();
   RegisterUiBaseTypes();
+  RegisterSettingsTypes();  // the HUD's settings panel
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
   registry.Register<CProductSpecificGamePlayUI>();
   registry.Register<CRaceResultItem>();

@@ -106,7 +106,7 @@ void PrintDigest(engine::World& world) {
 
 int RunHeadless(const RunOptions& options) {
   engine::World world(options.ContentDir);
-  SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
+  SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
   InputChain input;
   if (!input.Build(options, nullptr)) return 1;
   world.GetInput().SetSource(input.Get());
@@ -130,7 +130,8 @@ int RunScreenshot(const RunOptions& options) {
   int status = 0;
   {
     engine::World world(options.ContentDir);
-    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false});
+    SetUpWorld(world,
+               {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
     InputChain input;
     if (!input.Build(options, nullptr)) return 1;
     world.GetInput().SetSource(input.Get());
@@ -159,7 +160,7 @@ int RunWindow(const RunOptions& options) {
   int status = 0;
   {
     engine::World world(options.ContentDir);
-    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, true});
+    SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, true, options.AdsConfig});
     world.GetTime().SetSource(engine::ClockSource::System);
     InputChain input;
     if (!input.Build(options, &front->GetInput())) return 1;

@@ -16,6 +16,7 @@ struct RunOptions {
   std::string ReplayFile;
   std::string RecordFile;
   std::string ScreenshotFile;
+  std::string AdsConfig;  // --ads-config: the ads network's behaviour file
 };
 
 struct CheckOptions {

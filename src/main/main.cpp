@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--content", run.ContentDir, "Content folder")
       ->capture_default_str()
       ->check(CLI::ExistingDirectory);
+  run_cmd->add_option("--ads-config", run.AdsConfig, "The ads network's behaviour (JSON file)")
+      ->check(CLI::ExistingFile);
   run_cmd->add_flag("--headless", run.Headless, "No window: simulated clock, as fast as possible");
   run_cmd->add_option("--replay", run.ReplayFile, "Play back input recorded with --record")
       ->check(CLI::ExistingFile & kNonEmptyFile);
@@ -239,6 +241,9 @@ int main(int argc, char** argv) {
                    "End the process abruptly while the run's level K is played (exit status 3)")
       ->check(WholeNumber(1, kMaxLevels));
   bool trace = false;
+  autoplay_cmd
+      ->add_option("--ads-config", autoplay.AdsConfig, "The ads network's behaviour (JSON file)")
+      ->check(CLI::ExistingFile);
   autoplay_cmd->add_flag("--trace", trace, "Print the bot's decisions to standard error");
 
   entourage::EventsOptions events;

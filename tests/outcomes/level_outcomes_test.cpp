@@ -592,6 +592,8 @@ class LevelOutcomeTest : public ::testing::Test {
       progress.SetInt(pref_keys::kLastSceneInd, position);
       progress.SetInt(pref_keys::kLastFoundSceneInd, position);
       progress.SetInt(pref_keys::kTotalUniqueLevelPlayed, position - 1);
+      // Ads off: the level-end interstitial would wait for a close these players never give.
+      progress.SetInt(pref_keys::kAdsOff, 1);
       progress.Close();
     }
     World = std::make_unique<engine::World>(ENTOURAGE_CONTENT_DIR);

@@ -59,7 +59,8 @@ class CMonkey final : public engine::InputSource {
       static const std::vector<std::string_view> kOperations = {
           "StartPlay",        "OnNextLevelClicked", "OnNextLevelWithWithMultipliedCoinClicked",
           "OnRestartClicked", "PassLevel",          "SetSpecialSceneLoadRequest",
-          "Increment",        "Decrement",          "OnInventoryCloseClicked"};
+          "Increment",        "Decrement",          "OnInventoryCloseClicked",
+          "CloseAd"};
       Shown.clear();
       for (std::string_view operation : kOperations)
         if (const std::optional<glm::vec2> button = FindButton(World, operation))

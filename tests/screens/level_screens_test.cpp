@@ -102,9 +102,14 @@ class LevelScreensTest : public ::testing::Test {
     fs::remove_all(DataDir, ignored);
   }
 
+  // A fresh install whose player has switched ads off: these pictures are of the HUD, and an
+  // interstitial would cover the result screens the hands-off player leaves up.
   void FreshData() {
     fs::remove_all(DataDir);
     fs::create_directories(DataDir);
+    engine::Prefs prefs(DataDir.string());
+    prefs.SetInt(pref_keys::kAdsOff, 1);
+    ASSERT_TRUE(prefs.Save());
   }
   // The game is stopped: the world goes, the store is written and let go.
   void Close() {

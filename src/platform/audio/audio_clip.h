@@ -1,12 +1,16 @@
-// A sound the game can play. We ship no sound files: a clip is a synthesized tone (or silence)
-// of a given length, described in data like any other asset:
+// A sound the game can play: a synthesized tone (or silence) of a given length, or a WAV file
+// of the content folder, described in data like any other asset:
 //   content/assets/RewardPing.json  {"type": "AudioClip", "Length": 0.3, "Waveform": "Sine",
 //                                    "Frequency": 880}
+//   content/assets/SoundCoin.json   {"type": "AudioClip", "File": "sounds/coin.wav"}
+// A file clip takes its length from the file (8- or 16-bit PCM, mono or stereo, any rate). A
+// file that is missing or damaged is one log line and a silent, empty clip.
 // The clip's name is its asset name.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/content.h"
@@ -22,6 +26,11 @@ class AudioClip : public DataAsset {
   float Length = 1;  // seconds
   EAudioWaveform Waveform = EAudioWaveform::Silence;
   float Frequency = 440;  // Hz
+  std::string File;       // relative to the content folder; empty: the tone above
+
+  // The samples of a file clip, mono, at GetSampleRate(); shared so the sound output can keep
+  // reading them while the clip goes away.
+  using Samples = std::shared_ptr<const std::vector<float>>;
 
   void Describe(Fields& f) override;
 
@@ -35,10 +44,19 @@ class AudioClip : public DataAsset {
   float GetLength() const;
   // The frequency the tone uses; a bad Frequency is silence, reported the same way.
   float GetFrequency() const;
+  bool IsFileClip() const { return !File.empty(); }
+  // Loads the file on first use (main thread); null for a tone clip or a file that failed.
+  const Samples& GetSamples() const;
+  int GetSampleRate() const { return SampleRate; }
 
  private:
   void Report(const char* field, float value, const char* fallback) const;
+  void LoadFile() const;
   mutable bool Reported = false;
+  mutable bool Loaded = false;
+  mutable Samples Data;
+  mutable int SampleRate = 0;
+  mutable float FileLength = 0;
 };
 
 // One sample of a tone, in [-1, 1], `seconds` into it.

@@ -42,12 +42,18 @@ void AudioMixer::Mix(std::span<float> out, int sample_rate) {
   for (size_t i = 0; i < Count; ++i) {
     AudioVoice& v = Current[i];
     const double step = tick * v.Pitch;
-    const bool audible = v.Gain > 0 && v.Waveform != EAudioWaveform::Silence;
+    const std::vector<float>* data = v.Samples.get();
+    const bool audible =
+        v.Gain > 0 && (data ? !data->empty() : v.Waveform != EAudioWaveform::Silence);
     for (float& sample : out) {
       // An ended voice stays put (and silent) until the game drops it: it never starts over.
       if (v.Length <= 0 || (!v.Loop && v.Time >= v.Length)) break;
-      if (audible)
+      if (audible && data) {
+        const size_t at = std::min(data->size() - 1, static_cast<size_t>(v.Time * v.SampleRate));
+        sample += v.Gain * (*data)[at];
+      } else if (audible) {
         sample += v.Gain * kToneLevel * Edge(v) * ToneSample(v.Waveform, v.Frequency, v.Time);
+      }
       v.Time += step;
       if (v.Loop && v.Time >= v.Length) v.Time = std::fmod(v.Time, static_cast<double>(v.Length));
     }

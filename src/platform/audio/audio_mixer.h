@@ -24,6 +24,8 @@ struct AudioVoice {
   float Pitch = 1;
   double Time = 0;  // seconds into the clip when it is first handed over
   bool Loop = false;
+  AudioClip::Samples Samples;  // a file clip's samples; null: the tone above
+  int SampleRate = 0;          // of Samples
 };
 
 class AudioMixer {

@@ -165,6 +165,8 @@ size_t AudioSource::CollectVoices(std::span<AudioVoice> out, size_t count) const
     v.Pitch = HeardPitch();
     v.Time = time;
     v.Loop = loop;
+    v.Samples = clip.GetSamples();
+    v.SampleRate = clip.GetSampleRate();
   };
   if (Playing && Clip) add(*Clip, 0, Generation, Time, HeardVolume(), Loop);
   for (size_t i = 0; i < OneShots.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
+#include "platform/sdk/haptics_device.h"
 #include "platform/ui/ui_service.h"
 #include "platform/window/canvas_painter.h"
 #include "platform/window/effects_painter.h"
@@ -289,7 +291,17 @@ void WindowFrontEnd::Render(World& world) {
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameBuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // A haptic pulse nudges the picture on the screen for a moment (never the captured frame),
+  // so the pulses a phone would play can be seen at the desk.
+  const double time = world.GetTime().GetTime();
+  const float nudge = HapticsDevice::Global().GetNudge(time);
+  const int dx = static_cast<int>(std::lround(nudge * 8 * std::sin(time * 120)));
+  if (dx != 0) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBlitFramebuffer(0, 0, width, height, dx, 0, width + dx, height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   FrameRendered = true;
 }
