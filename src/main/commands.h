@@ -16,6 +16,7 @@ struct RunOptions {
   std::string ReplayFile;
   std::string RecordFile;
   std::string ScreenshotFile;
+  std::string Language;  // empty: the saved "Language" setting, else English
 };
 
 struct CheckOptions {

@@ -28,6 +28,7 @@
 #include "platform/storage/prefs_service.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "ui/lang_model.h"
 #include "ui/register.h"
 #include "ui/ui_animations.h"
 
@@ -107,6 +108,7 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   engine::AudioService& audio = engine::InstallAudio(world, options.WithAudioDevice);
   world.AddService<IGlobalAudioPause>(std::make_unique<GlobalAudioPause>(audio));
   engine::InstallPrefsSave(world);
+  InstallLanguages(world, engine::Prefs::Global().GetString(kLanguagePrefKey, kDefaultLanguage));
 }
 
 }  // namespace entourage

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--record", run.RecordFile, "Record every frame's input to this file");
   run_cmd->add_option("--screenshot", run.ScreenshotFile,
                       "Write a PNG of the last frame (needs --frames) and exit");
+  run_cmd->add_option("--lang", run.Language,
+                      "Language of the texts (English, German; default: the saved setting)");
 
   entourage::CheckOptions check;
   CLI::App* check_cmd = app.add_subcommand(

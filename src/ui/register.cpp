@@ -6,6 +6,8 @@
 #include "ui/object_transformer.h"
 #include "ui/object_visibility_controller.h"
 #include "ui/reward_data.h"
+#include "ui/text_fitter.h"
+#include "ui/text_localizer.h"
 #include "ui/ui_clip_player.h"
 
 namespace entourage {
@@ -18,6 +20,8 @@ void RegisterUiBaseTypes() {
   registry.Register<CObjectJumpTransformer>();
   registry.Register<CObjectVisibilityController>();
   registry.Register<CUIClipPlayer>();
+  registry.Register<CTextFitter>();
+  registry.Register<CTextLocalizer>();
 }
 
 }  // namespace entourage
