@@ -23,6 +23,7 @@
 #include "ui/object_jump_transformer.h"
 #include "ui/object_visibility_controller.h"
 #include "ui/reward_data.h"
+#include "ui/touch_drag_ui.h"
 #include "ui/ui_animations.h"
 #include "ui/ui_clip_player.h"
 
@@ -661,6 +662,8 @@ void CGameplayUIBase::SetTapAndDragPositions(glm::vec3 tap_pos_world_space,
   }
   TapPositionWorld = tap_pos_world_space;
   DragEndPositionWorld = drag_end_pos_world_space;
+  if (CTouchDragUI* hand = TapAndDragIndicator->GetComponent<CTouchDragUI>())
+    hand->SetDragPositions(tap_pos_world_space, drag_end_pos_world_space);
 }
 
 void CGameplayUIBase::ShowSkipButton() { SetShown(EHudElement::SkipButton, true); }

@@ -8,6 +8,9 @@
 #include "ui/reward_data.h"
 #include "ui/text_fitter.h"
 #include "ui/text_localizer.h"
+#include "ui/touch_drag_ui.h"
+#include "ui/touch_gesture_ui.h"
+#include "ui/touch_grab_indicator.h"
 #include "ui/ui_clip_player.h"
 
 namespace entourage {
@@ -22,6 +25,11 @@ void RegisterUiBaseTypes() {
   registry.Register<CUIClipPlayer>();
   registry.Register<CTextFitter>();
   registry.Register<CTextLocalizer>();
+  registry.Register<CTouchDragUI>();
+  registry.Register<CTouchGestureUI>();
+  registry.Register<CTouchGrabIndicator>();
+  registry.Register<CInputIndicatorController>();
+  registry.Register<CHandIndicator>();
 }
 
 }  // namespace entourage
