@@ -51,6 +51,10 @@ void CTouchGrabIndicator::OnCreate() {
   SetOn(TouchGrabUI, false);
 }
 
+void CTouchGrabIndicator::OnFirstFrame() {
+  if (!IsTap && !IsTouch && !IsGrab) SetOn(TouchGrabUI, false);
+}
+
 void CTouchGrabIndicator::OnDestroy() {
   if (Instance.Get() == this) Instance = nullptr;
 }

@@ -44,6 +44,7 @@ class CTouchGrabIndicator : public engine::Component {
   void Describe(engine::Fields& f) override;
   static void Operations(engine::OpTable& ops);
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnDestroy() override;
   void OnFrameTick() override;
   void OnPhysicsTick() override;
