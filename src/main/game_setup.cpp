@@ -28,6 +28,7 @@
 #include "platform/storage/prefs_service.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_service.h"
+#include "kit/register.h"
 #include "ui/lang_model.h"
 #include "ui/register.h"
 #include "ui/ui_animations.h"
@@ -51,6 +52,7 @@ void RegisterAllTypes() {
   RegisterAppPersistenceTypes();
   RegisterAppFlowTypes();
   RegisterUiBaseTypes();
+  RegisterKitTypes();
   RegisterCharacterTypes();
   RegisterAttractionTypes();
   RegisterGatesAndCreationTypes();
