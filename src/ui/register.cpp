@@ -6,6 +6,7 @@
 #include "ui/object_transformer.h"
 #include "ui/object_visibility_controller.h"
 #include "ui/reward_data.h"
+#include "ui/staged_progress.h"
 #include "ui/text_fitter.h"
 #include "ui/text_localizer.h"
 #include "ui/touch_drag_ui.h"
@@ -24,6 +25,9 @@ void RegisterUiBaseTypes() {
   registry.Register<CObjectVisibilityController>();
   registry.Register<CUIClipPlayer>();
   registry.Register<CTextFitter>();
+  registry.Register<CStagedUIItem>();
+  registry.Register<CStagedProgressUI>();
+  registry.Register<CStarRatingUI>();
   registry.Register<CTextLocalizer>();
   registry.Register<CTouchDragUI>();
   registry.Register<CTouchGestureUI>();
