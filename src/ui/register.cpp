@@ -2,6 +2,7 @@
 
 #include "platform/engine/content.h"
 #include "ui/gameplay_ui_base.h"
+#include "ui/layout_helpers.h"
 #include "ui/object_jump_transformer.h"
 #include "ui/object_transformer.h"
 #include "ui/object_visibility_controller.h"
@@ -26,6 +27,15 @@ void RegisterUiBaseTypes() {
   registry.Register<CUIClipPlayer>();
   registry.Register<CTextFitter>();
   registry.Register<CStagedUIItem>();
+  registry.Register<CSquareAspectFit>();
+  registry.Register<CUIEffectScaler>();
+  registry.Register<CGridLayoutContentFit>();
+  registry.Register<CManuelUIGrid>();
+  registry.Register<CObjectGUI>();
+  registry.Register<CObjectButtonAttacher>();
+  registry.Register<CHealthUI>();
+  registry.Register<CHealthBarUI>();
+  registry.Register<CHealthVersusPanelController>();
   registry.Register<CStagedProgressUI>();
   registry.Register<CStarRatingUI>();
   registry.Register<CTextLocalizer>();
