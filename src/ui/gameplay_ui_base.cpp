@@ -199,7 +199,7 @@ void CGameplayUIBase::ShowGamePlayUIs() {
   SetShown(EHudElement::GamePlayPanel, true);
   SetShown(EHudElement::RestartPanel, false);
   SetCoinCollected();
-  if (ShowGoodLuckAnim) PlayAchivementAnim("Good Luck");
+  if (ShowGoodLuckAnim) PlayAchivementAnim(CTextManager::GetText("Good Luck"));
   // Outright, not through the pool: a new game must not inherit the last one's particles.
   if (engine::SceneObject* particles = ParticlesWinInstance.Get()) GetWorld().Destroy(particles);
 }

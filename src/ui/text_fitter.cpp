@@ -9,6 +9,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_service.h"
 
 namespace entourage {
 namespace {
@@ -74,6 +75,12 @@ void CTextFitter::Fit(bool force) {
   const std::string& content = text->GetText();
   if (content.empty()) return;
   const int length = static_cast<int>(content.size());
+  const engine::UiService* ui = GetWorld().GetService<engine::UiService>();
+  const int version = ui ? ui->GetMeasurerVersion() : 0;
+  if (version != MeasurerVersion) {
+    MeasurerVersion = version;
+    force = true;
+  }
   if (!force && length == TextLength) return;
   TextLength = length;
   const glm::vec2 preferred = text->GetPreferredSize();

@@ -3,7 +3,8 @@
 // keeps its left edge). The measure is the UI service's, which is the window's font when
 // there is one, so a longer translation still fits.
 //
-// The text is refitted when its length changes. Below MinScale it is not shrunk further:
+// The text is refitted when its length changes, and when the UI's text measurer does (the
+// window's font replaces the estimate). Below MinScale it is not shrunk further:
 // it is then clipped to its rect instead of being drawn outside the widget.
 #pragma once
 
@@ -44,6 +45,7 @@ class CTextFitter : public engine::Component {
   void Fit(bool force);
 
   bool Ready = false;
+  int MeasurerVersion = -1;  // the UI's text measurer the last fit used
   float Scale = 1;
   bool Clipped = false;
 };
