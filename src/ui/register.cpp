@@ -7,6 +7,7 @@
 #include "ui/object_transformer.h"
 #include "ui/object_visibility_controller.h"
 #include "ui/reward_data.h"
+#include "ui/scroll_views.h"
 #include "ui/staged_progress.h"
 #include "ui/text_fitter.h"
 #include "ui/text_localizer.h"
@@ -27,6 +28,12 @@ void RegisterUiBaseTypes() {
   registry.Register<CUIClipPlayer>();
   registry.Register<CTextFitter>();
   registry.Register<CStagedUIItem>();
+  registry.Register<CRoadButton>();
+  registry.Register<CMenuItemButton>();
+  registry.Register<CTabButton>();
+  registry.Register<CScrollView>();
+  registry.Register<CShowcasedScrollview>();
+  registry.Register<CTabbedScrollView>();
   registry.Register<CSquareAspectFit>();
   registry.Register<CUIEffectScaler>();
   registry.Register<CGridLayoutContentFit>();
