@@ -11,6 +11,7 @@
 #include "ui/staged_progress.h"
 #include "ui/text_fitter.h"
 #include "ui/text_localizer.h"
+#include "ui/texture_util.h"
 #include "ui/touch_drag_ui.h"
 #include "ui/touch_gesture_ui.h"
 #include "ui/touch_grab_indicator.h"
@@ -28,6 +29,8 @@ void RegisterUiBaseTypes() {
   registry.Register<CUIClipPlayer>();
   registry.Register<CTextFitter>();
   registry.Register<CStagedUIItem>();
+  registry.Register<CImageLerp>();
+  registry.Register<CTextureSwap>();
   registry.Register<CRoadButton>();
   registry.Register<CMenuItemButton>();
   registry.Register<CTabButton>();
