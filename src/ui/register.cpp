@@ -12,6 +12,7 @@
 #include "ui/text_fitter.h"
 #include "ui/text_localizer.h"
 #include "ui/texture_util.h"
+#include "ui/touch_drag_indicator.h"
 #include "ui/touch_drag_ui.h"
 #include "ui/touch_gesture_ui.h"
 #include "ui/touch_grab_indicator.h"
@@ -50,6 +51,7 @@ void RegisterUiBaseTypes() {
   registry.Register<CStarRatingUI>();
   registry.Register<CTextLocalizer>();
   registry.Register<CTouchDragUI>();
+  registry.Register<CTouchDragIndicator>();
   registry.Register<CTouchGestureUI>();
   registry.Register<CTouchGrabIndicator>();
   registry.Register<CInputIndicatorController>();

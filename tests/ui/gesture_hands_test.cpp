@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
@@ -13,6 +14,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/ui_service.h"
 #include "support/test_world.h"
 #include "ui/register.h"
+#include "ui/touch_drag_indicator.h"
 #include "ui/touch_drag_ui.h"
 #include "ui/touch_gesture_ui.h"
 #include "ui/touch_grab_indicator.h"
@@ -379,6 +382,49 @@ TEST_F(HandsTest, TheWayPointHandWalksTheLoopAndStartsOverFromTheFirst) {
   W.Step(5);
   EXPECT_EQ(still->GetPosition(), glm::vec3(3, 3, 3));
   EXPECT_TRUE(logs.Contains("WayPoints"));
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+// The world-space hand: the emitter's particle walks the four markers and dies at the end.
+TEST(TouchDragIndicator, TheParticleWalksTheMarkersAndTheNextOnePlaysAgain) {
+  test::TestWorld w;
+  w.World.GetTime().SetTargetFrameRate(50);
+  engine::SceneObject* hand = w.Make("Hand");
+  hand->SetActive(false);
+  auto* emitter = hand->AddComponent<engine::ParticleEffect>();
+  emitter->SimulationSpace = engine::EParticleSimulationSpace::World;
+  emitter->MaxParticles = 1;
+  emitter->RateOverTime = 50;
+  emitter->StartSize = 2;
+  auto* indicator = hand->AddComponent<CTouchDragIndicator>();
+  const char* names[] = {"Start", "Tap", "Drag", "End"};
+  engine::Ref<engine::SceneObject>* slots[] = {&indicator->StartPosition, &indicator->TapPosition,
+                                               &indicator->DragPosition, &indicator->EndPosition};
+  for (int i = 0; i < 4; ++i) {
+    engine::SceneObject* marker = w.Make(names[i]);
+    marker->SetPosition({static_cast<float>(i) * 10, 0, 0});
+    *slots[i] = marker;
+  }
+  hand->SetActive(true);
+  auto particle = [&] {
+    std::array<engine::Particle, 1> one;
+    return emitter->GetParticles(one) == 1 ? one[0] : engine::Particle{};
+  };
+  for (int i = 0; i < 10 && indicator->GetPlaysStarted() == 0; ++i) w.Step();
+  ASSERT_EQ(indicator->GetPlaysStarted(), 1);
+  EXPECT_FLOAT_EQ(indicator->ScaleSize, 1.4f) << "the pressed size: 0.7 of the start size";
+  w.Step(52);
+  EXPECT_NEAR(particle().Position.x, 10, 0.5f) << "at the tap marker";
+  w.Step(15 + 25 + 25);  // press, hold, drag half-way
+  EXPECT_NEAR(particle().Position.x, 15, 1.5f);
+  EXPECT_NEAR(particle().StartSize, 1.4f, 0.01f);
+  w.Step(25 + 15 + 10 + 30);
+  EXPECT_GE(indicator->GetPlaysStarted(), 2) << "the emitter's next particle plays again";
 }
 
 }  // namespace
