@@ -22,6 +22,7 @@
 #include "platform/engine/operations.h"
 #include "platform/engine/world.h"
 #include "ui/gameplay_ui_base.h"
+#include "ui/lang_model.h"
 
 namespace entourage {
 namespace {
@@ -448,10 +449,11 @@ void CAppBase::SetLevelText() {
   const CSceneManagerBase* scenes = SceneManager();
   if (scenes &&
       (scenes->GetIsCurrentSceneSpecialLevel() || scenes->GetIsCurrentSceneBonusLevel())) {
-    ui->SetLevel(scenes->GetCurrentSceneHumanReadableName());
+    const std::string name = scenes->GetCurrentSceneHumanReadableName();
+    ui->SetLevel(CTextManager::GetText(name));
     return;
   }
-  std::string prefix = "LV. ";
+  std::string prefix(CTextManager::GetText("LV. "));
   if (auto* texts = FindFlowPartner<IFlowTextLocalizer>()) {
     std::string localized = texts->GetLocalizedText(prefix);
     if (!localized.empty()) prefix = std::move(localized);
@@ -556,7 +558,7 @@ void CAppBase::DisplayGameResult() {
   const CSceneManagerBase* scenes = SceneManager();
   if (ui && game) {
     const bool failable = !scenes || scenes->GetIsLevelFailableOrWinable();
-    ui->SetGameResultText(game->GetGameResultText());
+    ui->SetGameResultText(CTextManager::GetText(game->GetGameResultText()));
     if (game->GetIsLevelFailed() && failable) {
       ui->ShowFailUIs();
       ui->SetCoinCollected(game->CoinCollected);

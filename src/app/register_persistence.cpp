@@ -1,5 +1,6 @@
 #include "app/register_persistence.h"
 
+#include "app/hierarchy_snapshot.h"
 #include "app/product_specific_scene_manager.h"
 #include "app/scene_manager_base.h"
 #include "app/user_persistent_data.h"
@@ -12,6 +13,7 @@ void RegisterAppPersistenceTypes() {
   registry.Register<CSceneManagerBase>();
   registry.Register<CProductSpecificSceneManager>();
   registry.Register<CUserPersistentData>();
+  registry.Register<CHierarchySnapshotter>();
 }
 
 }  // namespace entourage

@@ -39,6 +39,7 @@
 #include "services/ads/register.h"
 #include "services/feedback/register.h"
 #include "services/register.h"
+#include "ui/lang_model.h"
 #include "ui/register.h"
 #include "ui/settings/register.h"
 #include "ui/ui_animations.h"
@@ -63,6 +64,7 @@ void RegisterAllTypes() {
   RegisterAppPersistenceTypes();
   RegisterAppFlowTypes();
   RegisterUiBaseTypes();
+  RegisterKitTypes();
   RegisterCharacterTypes();
   RegisterAttractionTypes();
   RegisterGatesAndCreationTypes();
@@ -137,6 +139,7 @@ void SetUpWorld(engine::World& world, const GameOptions& options) {
   const char* env = std::getenv("ENTOURAGE_COLLECTOR");
   engine::InstallEventUploader(
       world, env ? std::string(env) : engine::Prefs::Global().GetString(kCollectorUrlKey));
+  InstallLanguages(world, engine::Prefs::Global().GetString(kLanguagePrefKey, kDefaultLanguage));
 }
 
 }  // namespace entourage

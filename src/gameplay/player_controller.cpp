@@ -56,6 +56,7 @@ void CPlayerController::OnCreate() {
   WallMask = engine::LayerMask::FromNames(
       GetWorld(), WallLayer,
       "CPlayerController on \"" + GetSceneObject().GetPath() + "\": field \"WallLayer\"");
+  SubscribeTutorial();
 }
 
 void CPlayerController::OnFirstFrame() {
@@ -92,6 +93,13 @@ void CPlayerController::SubscribeToApp() {
   CProductSpecificApp* app = CProductSpecificApp::CProductSpecificAppInstance.Get();
   if (!app) return;
   app->OnGameFinished.Add([this] { CheckGameState(); }, this);
+  SubscribeTutorial();
+}
+
+void CPlayerController::SubscribeTutorial() {
+  CProductSpecificApp* app = CProductSpecificApp::CProductSpecificAppInstance.Get();
+  if (!app || TutorialSource == app) return;
+  TutorialSource = app;
   app->OnGameStarted.Add([this] { PlayTutorial(); }, this);
 }
 

@@ -35,6 +35,8 @@ class VirtualJoystick;
 
 namespace entourage {
 
+class CProductSpecificApp;
+
 class IFeromenEmitter;
 
 class CPlayerController : public CBaseCharacterController {
@@ -113,6 +115,7 @@ class CPlayerController : public CBaseCharacterController {
   IFeromenEmitter* Emitter() const;
   engine::VirtualJoystick* FindJoystick() const;
   void SubscribeToApp();
+  void SubscribeTutorial();
   void BuildWalkEffects();
   void SubscribeToFall();
   void RefreshCount();
@@ -121,6 +124,9 @@ class CPlayerController : public CBaseCharacterController {
   engine::Routine DissolveRoutine();
 
   engine::LayerMask WallMask = engine::LayerMask::None();
+  // The app PlayTutorial is subscribed to: once, at creation when the app is there (in
+  // late-load mode the game-start notification comes before this controller's first frame).
+  engine::Ref<CProductSpecificApp> TutorialSource;
   engine::Ref<engine::Component> LevelPartner;  // implements IPlayerLevel; found when needed
   std::vector<engine::Ref<engine::SceneObject>> WalkEffects;
 };

@@ -6,6 +6,7 @@
 #include "kit/character_controller.h"
 #include "kit/event_trigger.h"
 #include "kit/lamp.h"
+#include "kit/upgradable_object.h"
 #include "platform/engine/content.h"
 
 namespace entourage {
@@ -33,6 +34,10 @@ void RegisterKitTypes() {
   registry.Register<CCameraMoveTowards>();
   registry.Register<CCameraOrbit>();
   RegisterAnimationStates();
+  registry.Register<CUpgradeCostCalculatorBase>();
+  registry.Register<CGenericUpgradeCostCalculator>();
+  registry.Register<CUpgradableObjectBase>();
+  registry.Register<CUpgradeShowcase>();
 }
 
 }  // namespace entourage

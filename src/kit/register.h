@@ -1,4 +1,5 @@
-// The character kit's types: event triggers, controllers, camera rigs, the animated body.
+// The kit's types: event triggers, controllers, camera rigs, the animated body, upgradable
+// objects.
 #pragma once
 
 namespace entourage {

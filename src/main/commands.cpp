@@ -22,6 +22,7 @@
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
 #include "platform/window/window_front_end.h"
+#include "ui/lang_model.h"
 
 namespace entourage {
 namespace {
@@ -107,6 +108,7 @@ void PrintDigest(engine::World& world) {
 int RunHeadless(const RunOptions& options) {
   engine::World world(options.ContentDir);
   SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
+  SelectLanguage(world, options.Language);
   InputChain input;
   if (!input.Build(options, nullptr)) return 1;
   world.GetInput().SetSource(input.Get());
@@ -132,6 +134,7 @@ int RunScreenshot(const RunOptions& options) {
     engine::World world(options.ContentDir);
     SetUpWorld(world,
                {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
+    SelectLanguage(world, options.Language);
     InputChain input;
     if (!input.Build(options, nullptr)) return 1;
     world.GetInput().SetSource(input.Get());
@@ -161,6 +164,7 @@ int RunWindow(const RunOptions& options) {
   {
     engine::World world(options.ContentDir);
     SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, true, options.AdsConfig});
+    SelectLanguage(world, options.Language);
     world.GetTime().SetSource(engine::ClockSource::System);
     InputChain input;
     if (!input.Build(options, &front->GetInput())) return 1;

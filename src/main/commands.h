@@ -17,6 +17,7 @@ struct RunOptions {
   std::string RecordFile;
   std::string ScreenshotFile;
   std::string AdsConfig;  // --ads-config: the ads network's behaviour file
+  std::string Language;   // empty: the saved "Language" setting, else English
 };
 
 struct CheckOptions {

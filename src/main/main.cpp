@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
       ->add_option("--screenshot", run.ScreenshotFile,
                    "Write a PNG of the last frame (needs --frames) and exit")
       ->check(kWritableFile & kPngFile);
+  run_cmd->add_option("--lang", run.Language,
+                      "Language of the texts (English, German; default: the saved setting)");
 
   entourage::CheckOptions check;
   check.ContentDir = content_dir;

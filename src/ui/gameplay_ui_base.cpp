@@ -19,9 +19,11 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_service.h"
 #include "ui/hud_coin_account.h"
+#include "ui/lang_model.h"
 #include "ui/object_jump_transformer.h"
 #include "ui/object_visibility_controller.h"
 #include "ui/reward_data.h"
+#include "ui/touch_drag_ui.h"
 #include "ui/ui_animations.h"
 #include "ui/ui_clip_player.h"
 
@@ -197,7 +199,7 @@ void CGameplayUIBase::ShowGamePlayUIs() {
   SetShown(EHudElement::GamePlayPanel, true);
   SetShown(EHudElement::RestartPanel, false);
   SetCoinCollected();
-  if (ShowGoodLuckAnim) PlayAchivementAnim("Good Luck");
+  if (ShowGoodLuckAnim) PlayAchivementAnim(CTextManager::GetText("Good Luck"));
   // Outright, not through the pool: a new game must not inherit the last one's particles.
   if (engine::SceneObject* particles = ParticlesWinInstance.Get()) GetWorld().Destroy(particles);
 }
@@ -275,7 +277,8 @@ void CGameplayUIBase::SetCoinCollected(int val) {
   WriteText(TextLooseCoinBaseValue, LooseCoinBaseValue, base);
   // 3 x val in 64 bits: the result text must not wrap for a huge session. The application
   // calls this every frame of the result screen, so the text is built in the reused record.
-  WinCoinMultipliedValue.assign("Win 3X\n");
+  WinCoinMultipliedValue.assign(CTextManager::GetText("Win 3X"));
+  WinCoinMultipliedValue.push_back('\n');
   WinCoinMultipliedValue.append(Decimal(static_cast<std::int64_t>(val) * 3, buffer));
   if (engine::Text* t = TextWinCointMultiplied.Get()) t->SetText(WinCoinMultipliedValue);
 }
@@ -353,7 +356,8 @@ std::string CGameplayUIBase::AchivementWord(int n) {
 }
 
 void CGameplayUIBase::ShowAchivement(int successive_hit_count) {
-  PlayAchivementAnim(AchivementWord(successive_hit_count));
+  const std::string word = AchivementWord(successive_hit_count);
+  PlayAchivementAnim(CTextManager::GetText(word));
 }
 
 void CGameplayUIBase::PlayAchivementAnim(std::string_view text) {
@@ -658,6 +662,8 @@ void CGameplayUIBase::SetTapAndDragPositions(glm::vec3 tap_pos_world_space,
   }
   TapPositionWorld = tap_pos_world_space;
   DragEndPositionWorld = drag_end_pos_world_space;
+  if (CTouchDragUI* hand = TapAndDragIndicator->GetComponent<CTouchDragUI>())
+    hand->SetDragPositions(tap_pos_world_space, drag_end_pos_world_space);
 }
 
 void CGameplayUIBase::ShowSkipButton() { SetShown(EHudElement::SkipButton, true); }

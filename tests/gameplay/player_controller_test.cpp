@@ -427,6 +427,19 @@ TEST_F(PlayerTest, TheTutorialHintShowsWhileAtMostOneLevelWasPlayed) {
   }
 }
 
+// Late-load mode switches the level on and raises the game start in the same call, before
+// the controller's first frame: the hint still shows, and only once per start.
+TEST_F(PlayerTest, TheTutorialHintShowsWhenTheGameStartsBeforeTheFirstFrame) {
+  MakeFlow();
+  Scenes->TotalUniqueLevelPlayed = 0;
+  Spawn("RecipeMoneyMoneyBook");
+  Tutorial->SetActive(false);
+  App->OnGameStarted.Raise();
+  EXPECT_TRUE(Tutorial->IsActiveSelf());
+  W.Step();  // the first frame subscribes nothing twice
+  EXPECT_EQ(App->OnGameStarted.Count(), 1u) << "one subscription for the controller";
+}
+
 // ---- the dissolve at the end of creation ---------------------------------------------------
 
 TEST_F(PlayerTest, TheDissolveFadesThePlaceholderOutAndGrowsTheRecipeBodyIn) {

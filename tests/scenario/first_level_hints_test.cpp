@@ -10,8 +10,13 @@
 #include "game/game_setup.h"
 #include "gameplay/product_gameplay_ui.h"
 #include "gameplay/product_specific_level_manager.h"
+#include "platform/engine/input.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "ui/touch_gesture_ui.h"
 
 namespace entourage {
 namespace {
@@ -44,6 +49,76 @@ TEST(FirstLevelHints, TheCreationHintGivesWayToThePlayHint) {
     ASSERT_TRUE(following());
     EXPECT_FALSE(shown(hud()->Tutorial));
     EXPECT_TRUE(shown(hud()->TutorialPlay));
+    world.GetInput().SetSource(nullptr);
+  }
+  engine::Prefs::Global().Close();
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+// The first level's hints are animated hands: each plays its whole script while the player
+// waits, and the play hint's hand and caption go once the player drags.
+TEST(FirstLevelHints, TheHandsPlayTheirScriptsAndThePlayHintStopsWhenThePlayerMoves) {
+  const auto data =
+      std::filesystem::temp_directory_path() / ("entourage-hands-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  {
+    engine::World world(ENTOURAGE_CONTENT_DIR);
+    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
+    CAutoplayBot bot(world, SBotPolicy{});
+    engine::ScriptedInput idle;
+    world.GetInput().SetSource(&bot);
+    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
+    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    auto gesture = [](const engine::Ref<engine::SceneObject>& hint) {
+      return hint ? hint->GetComponent<CTouchGestureUI>() : nullptr;
+    };
+    auto hand_shown = [](const CTouchGestureUI* g) {
+      return g && g->TouchTransform && g->TouchTransform->GetSceneObject().IsActiveInHierarchy();
+    };
+
+    int frame = 0;
+    for (; frame < 3000 && !(hud() && hud()->Tutorial && hud()->Tutorial->IsActiveSelf()); ++frame)
+      world.Step();
+    CTouchGestureUI* create = gesture(hud()->Tutorial);
+    ASSERT_TRUE(create) << "the creation hint carries a gesture";
+    world.GetInput().SetSource(&idle);
+    for (int i = 0; i < 60 * 8 && create->GetLoopsCompleted() < 1; ++i) world.Step();
+    EXPECT_GE(create->GetLoopsCompleted(), 1) << "a whole tapping script while the player waits";
+    EXPECT_TRUE(hand_shown(create));
+
+    world.GetInput().SetSource(&bot);
+    CTouchGestureUI* move = gesture(hud()->TutorialPlay);
+    ASSERT_TRUE(move) << "the play hint carries a gesture";
+    for (; frame < 6000 && !hud()->TutorialPlay->IsActiveSelf(); ++frame) world.Step();
+    ASSERT_TRUE(hud()->TutorialPlay->IsActiveSelf());
+    // The bot may already be dragging: let go, and watch a fresh hint.
+    world.GetInput().SetSource(&idle);
+    idle.SetPointer(false, {270, 300});
+    world.Step();
+    move->StopImmediate();
+    move->Play();
+    for (int i = 0; i < 60 * 8 && move->GetLoopsCompleted() < 1; ++i) world.Step();
+    EXPECT_GE(move->GetLoopsCompleted(), 1);
+    EXPECT_TRUE(hand_shown(move));
+    EXPECT_TRUE(move->Title && move->Title->GetSceneObject().IsActiveSelf());
+
+    // The player drags: hand and caption go; the hint object itself stays as the game set it.
+    idle.SetPointer(true, {270, 300});
+    world.Step();
+    for (int i = 1; i <= 10; ++i) {
+      idle.MovePointer({270 + 25.0f * static_cast<float>(i), 300});
+      world.Step();
+    }
+    EXPECT_FALSE(hand_shown(move));
+    EXPECT_FALSE(move->Title->GetSceneObject().IsActiveSelf());
+    EXPECT_FALSE(move->IsGestureRunning());
+    EXPECT_TRUE(hud()->TutorialPlay->IsActiveSelf());
     world.GetInput().SetSource(nullptr);
   }
   engine::Prefs::Global().Close();

@@ -112,6 +112,10 @@ void BuildCanvasDrawList(World& world, int screen_width, int screen_height,
       const auto& text = static_cast<const Text&>(*item.Source);
       if (text.GetText().empty()) continue;
       FillText(text, cmd.Corners, item.Frame, cmd);
+      if (text.GetClipToRect()) {
+        cmd.Clip = cmd.Clipped ? cmd.Clip.Intersect(cmd.Bounds) : cmd.Bounds;
+        cmd.Clipped = true;
+      }
     } else {
       continue;
     }

@@ -17,6 +17,7 @@ void Text::Describe(Fields& f) {
   f("HorizontalOverflow", HorizontalOverflow);
   f("VerticalOverflow", VerticalOverflow);
   f("RaycastTarget", RaycastTarget);
+  f("ClipToRect", ClipToRect);
 }
 
 void Text::SetBestFitSizes(int min_size, int max_size) {

@@ -39,6 +39,9 @@ class Text final : public Graphic {
   void SetHorizontalOverflow(EHorizontalWrapMode mode) { HorizontalOverflow = mode; }
   EVerticalWrapMode GetVerticalOverflow() const { return VerticalOverflow; }
   void SetVerticalOverflow(EVerticalWrapMode mode) { VerticalOverflow = mode; }
+  // Draws nothing outside the text's own (scaled) rect, whatever the overflow settings.
+  bool GetClipToRect() const { return ClipToRect; }
+  void SetClipToRect(bool on) { ClipToRect = on; }
 
   // The unwrapped size of the text at its font size, in canvas units, as the UI service's
   // text measurer sees it (the window's font; headless, an estimate).
@@ -55,6 +58,7 @@ class Text final : public Graphic {
   int BestFitMaxSize = 40;
   EHorizontalWrapMode HorizontalOverflow = EHorizontalWrapMode::Wrap;
   EVerticalWrapMode VerticalOverflow = EVerticalWrapMode::Truncate;
+  bool ClipToRect = false;
 };
 
 }  // namespace engine

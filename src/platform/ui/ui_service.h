@@ -82,7 +82,12 @@ class UiService final : public WorldService {
   // Text sizes in canvas units for a font size. The window installs its font's; until then
   // an estimate (half the font size per character, 1.2 font sizes per line).
   using TextMeasurer = std::function<glm::vec2(std::string_view text, float font_size)>;
-  void SetTextMeasurer(TextMeasurer measurer) { Measurer = std::move(measurer); }
+  void SetTextMeasurer(TextMeasurer measurer) {
+    Measurer = std::move(measurer);
+    ++MeasurerVersion;
+  }
+  // Changes whenever the measurer does: text sizes taken before are stale.
+  int GetMeasurerVersion() const { return MeasurerVersion; }
   glm::vec2 MeasureText(std::string_view text, float font_size) const;
   static glm::vec2 EstimateTextSize(std::string_view text, float font_size);
 
@@ -118,6 +123,7 @@ class UiService final : public WorldService {
   World& Owner;
   std::optional<glm::vec2> ScreenOverride;
   TextMeasurer Measurer;
+  int MeasurerVersion = 0;
   std::vector<Ref<Canvas>> Canvases;
   std::vector<Ref<VirtualJoystick>> Joysticks;
   // Reused every frame, so a steady frame allocates nothing.
