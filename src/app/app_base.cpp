@@ -25,8 +25,10 @@
 namespace entourage {
 namespace {
 
-float GameClock() { return CTime::GetTime(); }
-float RealClock() { return CTime::GetTimeFromStartup(); }
+float GameClock(const engine::Component& self) { return CTime::GetTime(self.GetWorld().GetTime()); }
+float RealClock(const engine::Component& self) {
+  return CTime::GetTimeFromStartup(self.GetWorld().GetTime());
+}
 
 // The multiplier truncated toward zero; a value no int can hold reads as 0 (no extra coins).
 int TruncatedMultiplier(float multiplier) {
@@ -64,7 +66,7 @@ CSceneManagerBase* CAppBase::SceneManager() { return CSceneManagerBase::Instance
 
 void CAppBase::OnCreate() {
   Instance = this;
-  LoadRefTimeSec = RealClock();
+  LoadRefTimeSec = RealClock(*this);
   engine::SceneObject& root = GetSceneObject();
   LevelManager = root.GetComponent<CLevelManagerBase>();
   GameManager = root.GetComponent<CGameManagerBase>();
@@ -126,7 +128,7 @@ void CAppBase::ApplyVibrationSwitch() {
     CPrefKeyManager::SetKeyVal(pref_keys::kVibrationOff, off ? 1 : 0);
   }
   // Without a manager, or one with no implementor, there is nothing to switch; the key stays.
-  IFlowVibration* vibration = FindFlowPartner<IFlowVibration>();
+  IFlowVibration* vibration = FindFlowPartner<IFlowVibration>(GetWorld());
   if (vibration && vibration->HasVibrationImplementor()) vibration->SetVibrationOff(off);
 }
 
@@ -144,11 +146,12 @@ void CAppBase::AppStateMachine() {
   CSceneManagerBase* scenes = SceneManager();
   switch (AppState) {
     case EAppState::Init:
-      if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) analytics->LogLevelLoaded();
+      if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld()))
+        analytics->LogLevelLoaded();
       InitApp();
       if (scenes && scenes->GetShouldStartGamePlayImmediate()) {
         EnterRestartMenu();
-        AutoRestartTimeRefSec = GameClock();
+        AutoRestartTimeRefSec = GameClock(*this);
         AppState = EAppState::AutoRestart;
       } else {
         AppState = EAppState::MainMenu;
@@ -176,7 +179,8 @@ void CAppBase::AppStateMachine() {
 
     case EAppState::RestartEnter:
       EnterRestartMenu();
-      if (GameClock() - RestartRefTime > kRestartExitDelaySec) AppState = EAppState::RestartExit;
+      if (GameClock(*this) - RestartRefTime > kRestartExitDelaySec)
+        AppState = EAppState::RestartExit;
       break;
 
     case EAppState::RestartExit:
@@ -184,7 +188,7 @@ void CAppBase::AppStateMachine() {
       break;
 
     case EAppState::AutoRestart:
-      if (GameClock() - AutoRestartTimeRefSec > AutoRestartDelay) {
+      if (GameClock(*this) - AutoRestartTimeRefSec > AutoRestartDelay) {
         if (GetIsLaunchModeInstantGameplayLoad()) {
           if (ui) {
             ui->EnterMainMenuInstantGameplayMode();
@@ -222,20 +226,20 @@ void CAppBase::AppStateMachine() {
     case EAppState::SendGameEndAnalytics:
       SendGameEndAnalytics();
       GamePlayPeriodicUpdates();
-      GameEndAnalyticsTimeRefSec = GameClock();
+      GameEndAnalyticsTimeRefSec = GameClock(*this);
       AppState = EAppState::WaitGameEndAnalyticsToBeSend;
       break;
 
     case EAppState::WaitGameEndAnalyticsToBeSend:
       GamePlayPeriodicUpdates();
-      if (GameClock() - GameEndAnalyticsTimeRefSec > kGameEndAnalyticsWaitSec)
+      if (GameClock(*this) - GameEndAnalyticsTimeRefSec > kGameEndAnalyticsWaitSec)
         AppState = EAppState::StartPostGameEndProcesses;
       break;
 
     case EAppState::StartPostGameEndProcesses: {
       const bool show = ShouldDisplayEndLevelAd();
       EndLevel();
-      if (show) LevelEndAdDisplayRefTimeSec = GameClock();
+      if (show) LevelEndAdDisplayRefTimeSec = GameClock(*this);
       GamePlayPeriodicUpdates();
       AppState = show ? EAppState::WaitLevelFinishAd : EAppState::ResultDisplay;
       break;
@@ -243,11 +247,11 @@ void CAppBase::AppStateMachine() {
 
     case EAppState::WaitLevelFinishAd:
       if ((game && game->GetGameIsReadyToShowInterstitialAd()) ||
-          GameClock() - LevelEndAdDisplayRefTimeSec >= kLevelEndAdWaitSec) {
+          GameClock(*this) - LevelEndAdDisplayRefTimeSec >= kLevelEndAdWaitSec) {
         const bool ready = GetIsLevelEndIntersitialReady();
         // Requested whether or not an ad is ready.
         ShowLevelEndAd();
-        if (ready) LevelEndAdShowupRequestTimeRefSec = GameClock();
+        if (ready) LevelEndAdShowupRequestTimeRefSec = GameClock(*this);
         AppState = ready ? EAppState::WaitLevelFinishAdClose : EAppState::ResultDisplay;
       }
       break;
@@ -257,14 +261,14 @@ void CAppBase::AppStateMachine() {
         AppState = EAppState::ResultDisplay;
       } else if (LevelFinishAdShowed) {
         // On screen: wait for it to close, without a limit.
-      } else if (GameClock() - LevelEndAdShowupRequestTimeRefSec >
+      } else if (GameClock(*this) - LevelEndAdShowupRequestTimeRefSec >
                  MaxLevelEndAdShowupWaitDurationSec) {
         AppState = EAppState::ResultDisplay;
       }
       break;
 
     case EAppState::WaitForRewardedAdShowUp:
-      if (GameClock() - RewardedAdShowupRefTimeSec > AdsShowupTimeAfterAdRequest)
+      if (GameClock(*this) - RewardedAdShowupRefTimeSec > AdsShowupTimeAfterAdRequest)
         AppState = EAppState::RewardedAdShowUpTimeout;
       break;
 
@@ -273,12 +277,12 @@ void CAppBase::AppStateMachine() {
 
     case EAppState::RewardedAdCompleteRewardReceived:
       DeliverRewardedCoins();
-      RewardedAdCoinDeliveryRefTimeSec = GameClock();
+      RewardedAdCoinDeliveryRefTimeSec = GameClock(*this);
       AppState = EAppState::RewardedAdDeliverRewardedCoins;
       break;
 
     case EAppState::RewardedAdDeliverRewardedCoins:
-      if (GameClock() - RewardedAdCoinDeliveryRefTimeSec >= kRewardedCoinDeliveryWaitSec)
+      if (GameClock(*this) - RewardedAdCoinDeliveryRefTimeSec >= kRewardedCoinDeliveryWaitSec)
         AppState = ProcessesRewardCollect(false);
       break;
 
@@ -297,7 +301,7 @@ void CAppBase::AppStateMachine() {
       break;
 
     case EAppState::LoadingMenuEnter:
-      LoadingMenuTimeRef = RealClock();
+      LoadingMenuTimeRef = RealClock(*this);
       if (ui) ui->ShowLoadingMenu();
       AppState = EAppState::LoadingMenuWait;
       break;
@@ -355,7 +359,7 @@ void CAppBase::RestartExitStep() {
 
 void CAppBase::LoadingMenuWaitStep() {
   CGameplayUIBase* ui = GameplayUI.Get();
-  IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   if (!ads) {
     if (ui) ui->HideLoadingMenu();
     AppState = EAppState::Init;
@@ -366,7 +370,7 @@ void CAppBase::LoadingMenuWaitStep() {
     AppState = EAppState::LoadingMenuComplete;
     return;
   }
-  const float elapsed = RealClock() - LoadingMenuTimeRef;
+  const float elapsed = RealClock(*this) - LoadingMenuTimeRef;
   if (elapsed > MaxLoadingDurationSec) {
     AppState = EAppState::LoadingMenuTimeout;
     return;
@@ -379,7 +383,7 @@ void CAppBase::LoadingMenuWaitStep() {
 
 void CAppBase::InitApp() {
   if (CGameplayUIBase* ui = GameplayUI.Get()) ui->Init();
-  if (auto* remote = FindFlowPartner<IRemoteConfigPublishing>())
+  if (auto* remote = FindFlowPartner<IRemoteConfigPublishing>(GetWorld()))
     remote->SetCanPublishRemoteConfigData(true);
 }
 
@@ -408,7 +412,7 @@ void CAppBase::StartLevelBehindMenu() {
 
 engine::Routine CAppBase::ShowBannerLater() {
   co_await engine::Wait(kBannerDelaySec);
-  if (auto* ads = FindFlowPartner<IFlowAds>()) ads->ShowGenericBannerAd();
+  if (auto* ads = FindFlowPartner<IFlowAds>(GetWorld())) ads->ShowGenericBannerAd();
 }
 
 void CAppBase::EnterRestartMenu() {
@@ -428,7 +432,7 @@ void CAppBase::StartLevel() {
   }
   if (CGameplayUIBase* ui = GameplayUI.Get()) ui->ShowGamePlayUIs();
 
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   CSceneManagerBase* scenes = SceneManager();
   if (scenes && scenes->GetShouldStartGamePlayImmediate()) {
     if (analytics) analytics->OnLevelRestarted();
@@ -438,7 +442,7 @@ void CAppBase::StartLevel() {
   } else if (analytics) {
     analytics->OnLevelStarted();
   }
-  LevelStartTimeRefSec = RealClock();
+  LevelStartTimeRefSec = RealClock(*this);
 }
 
 void CAppBase::SetLevelText() {
@@ -451,7 +455,7 @@ void CAppBase::SetLevelText() {
     return;
   }
   std::string prefix = "LV. ";
-  if (auto* texts = FindFlowPartner<IFlowTextLocalizer>()) {
+  if (auto* texts = FindFlowPartner<IFlowTextLocalizer>(GetWorld())) {
     std::string localized = texts->GetLocalizedText(prefix);
     if (!localized.empty()) prefix = std::move(localized);
   }
@@ -488,9 +492,9 @@ void CAppBase::GamePlayPeriodicUpdates() {
 }
 
 void CAppBase::SendGameEndAnalytics() {
-  const float now = RealClock();
+  const float now = RealClock(*this);
   const CGameManagerBase* game = GameManager.Get();
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   if (!game || !analytics) return;
   const float elapsed = now - LevelStartTimeRefSec;
   if (game->EndGameState == EEndGameState::Win) {
@@ -513,7 +517,7 @@ void CAppBase::IncreaseLevelFailCount() {
 }
 
 void CAppBase::SendLevelFailResons() {
-  if (auto* reasons = FindFlowPartner<IFlowLevelFailReasons>())
+  if (auto* reasons = FindFlowPartner<IFlowLevelFailReasons>(GetWorld()))
     reasons->SendFailReasonsToAnalyticsAndResetFailReasonList();
 }
 
@@ -525,17 +529,17 @@ void CAppBase::ResetLevelFailCount() {
 // ---- the end-level ad ----------------------------------------------------------------------
 
 bool CAppBase::ShouldDisplayEndLevelAd() const {
-  const IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  const IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   return ads && ads->GetIsAdsEnabled();
 }
 
 bool CAppBase::GetIsLevelEndIntersitialReady() const {
-  IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   return ads && ads->GetHasIntersitialAd();
 }
 
 void CAppBase::ShowLevelEndAd() {
-  if (auto* ads = FindFlowPartner<IFlowAds>())
+  if (auto* ads = FindFlowPartner<IFlowAds>(GetWorld()))
     ads->ShowIntersitialAds(EPlacementId::LevelEndIntersitial);
 }
 
@@ -579,7 +583,7 @@ void CAppBase::DisplayGameResult() {
 // ---- buttons -------------------------------------------------------------------------------
 
 void CAppBase::OnRestartClicked() {
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) {
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld())) {
     const CGameManagerBase* game = GameManager.Get();
     const bool ended = game && game->GetIsGameEnded();
     analytics->LogButtonClick(ended ? "restartaftergamelay" : "restartongamelay");
@@ -593,7 +597,7 @@ void CAppBase::RestartLevel() {
   CGameManagerBase* game = GameManager.Get();
   if (game) game->ReturnedToMainMenu();
   EnterRestartMenu();
-  RestartRefTime = GameClock();
+  RestartRefTime = GameClock(*this);
   if (game) game->OnRestartEntered();
 }
 
@@ -615,7 +619,7 @@ void CAppBase::OnNextLevelClicked() {
 }
 
 void CAppBase::PassLevel() {
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   if (analytics) {
     const CGameManagerBase* game = GameManager.Get();
     const bool ended = game && game->GetIsGameEnded();
@@ -629,11 +633,11 @@ void CAppBase::PassLevel() {
 
 void CAppBase::OnNextLevelWithWithMultipliedCoinClicked() {
   if (NextLevelWithWithMultipliedCoinClicked) return;
-  IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   if (ads && ads->GetIsAdsEnabled()) {
     ads->ShowRewardedVideoAds(EPlacementId::CoinMultiplierRewardedVideo, 0);
     AppState = EAppState::WaitForRewardedAdShowUp;
-    RewardedAdShowupRefTimeSec = GameClock();
+    RewardedAdShowupRefTimeSec = GameClock(*this);
   } else {
     AppState = ProcessesRewardCollect(false);
   }
@@ -694,19 +698,20 @@ void CAppBase::OnScreenTouch() {
 void CAppBase::OnGameEndWithSuccessAnimationFinished() {
   const CSceneManagerBase* scenes = SceneManager();
   if (!EnableAppReview || !scenes || scenes->GetTotalUniqueLevelPlayed() <= 1) return;
-  if (auto* review = FindFlowPartner<IFlowAppReview>()) review->AskForReviewNow();
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) analytics->LogAppReviewDisplay();
+  if (auto* review = FindFlowPartner<IFlowAppReview>(GetWorld())) review->AskForReviewNow();
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld()))
+    analytics->LogAppReviewDisplay();
 }
 
 void CAppBase::StartPerformanceMeasure() {
   if (!EnablePerformanceAnalyzier) return;
-  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>())
+  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>(GetWorld()))
     performance->SetStartPerformanceMeasure(true);
 }
 
 void CAppBase::StopPerformanceMeasure() {
   if (!EnablePerformanceAnalyzier) return;
-  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>())
+  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>(GetWorld()))
     performance->SetStartPerformanceMeasure(false);
 }
 
@@ -783,9 +788,9 @@ void CAppBase::ChangeNextLevel() {
 
 void CAppBase::LogSystemStatus() {
   if (!LogSystemStatusEnabled) return;
-  const float now = RealClock();
+  const float now = RealClock(*this);
   if (now - LastHeartBeatTimeSec <= SystemStatusLogIntervalSec) return;
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>())
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld()))
     analytics->LogSystemStatus(static_cast<int>(AppState));
   LastHeartBeatTimeSec = now;
 }
@@ -801,9 +806,9 @@ CUserPersistentData* CAppBase::GetUserPersistentData() const { return UserPersis
 
 int CAppBase::GetScore() const { return TotalCoins(); }
 
-float CAppBase::GetTimeSinceLevelLoad() const { return RealClock() - LoadRefTimeSec; }
+float CAppBase::GetTimeSinceLevelLoad() const { return RealClock(*this) - LoadRefTimeSec; }
 
-float CAppBase::GetCurrentLevelPlayTime() const { return RealClock() - LevelStartTimeRefSec; }
+float CAppBase::GetCurrentLevelPlayTime() const { return RealClock(*this) - LevelStartTimeRefSec; }
 
 std::string CAppBase::GetRewardVideoAnalyticsPlacementId(int placement) const {
   switch (placement) {

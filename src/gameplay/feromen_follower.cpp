@@ -115,7 +115,15 @@ void CFeromenFollower::ReArmWhenFarFromTarget() {
   // Most bystanders stand at home already armed; only a disarmed one needs the distance.
   if (!volume || volume->IsEnabled() || !target) return;
   const float distance = glm::distance(target->GetPosition(), GetSceneObject().GetPosition());
-  if (distance >= CFeromenSupplier::Radius + kReArmMargin) volume->SetEnabled(true);
+  if (distance >= FollowedEmitterReach(*target) + kReArmMargin) volume->SetEnabled(true);
+}
+
+float CFeromenFollower::FollowedEmitterReach(const engine::SceneObject& target) {
+  if (!FollowedEmitter)
+    FollowedEmitter =
+        dynamic_cast<engine::Component*>(target.GetComponentInParent<IFeromenEmitter>());
+  const auto* emitter = dynamic_cast<const IFeromenEmitter*>(FollowedEmitter.Get());
+  return emitter ? emitter->GetEffectRadius() : 0.0f;
 }
 
 // ---- the rules -------------------------------------------------------------------------------
@@ -249,6 +257,7 @@ void CFeromenFollower::ForceIdleState() {
 // ---- set by others ---------------------------------------------------------------------------
 
 void CFeromenFollower::SetFollowTarget(engine::SceneObject* target, glm::vec3 offset) {
+  if (FollowTarget.Get() != target) FollowedEmitter = nullptr;
   FollowTarget = target;
   Offset = offset;
 }

@@ -40,7 +40,7 @@ class CFeromenFollower : public engine::Component {
   static constexpr float kIdleStoppingDistance = 0.85f;
   static constexpr float kFollowStoppingDistance = 3;
   static constexpr float kMismatchCooldownSec = 2;
-  static constexpr float kReArmMargin = 1;  // beyond the emitter's Radius
+  static constexpr float kReArmMargin = 1;  // beyond the followed emitter's EffectRadius
 
   // Design-time fields, in order.
   engine::Ref<CNeutorChanger> NeutorChanger;
@@ -118,10 +118,13 @@ class CFeromenFollower : public engine::Component {
   void FireMovementNotification(engine::NavAgent& agent);
   void WalkBehindTarget(engine::NavAgent& agent);
   void ReArmWhenFarFromTarget();
+  // The reach of the emitter on FollowTarget or above it (0 without one).
+  float FollowedEmitterReach(const engine::SceneObject& target);
   void ReportOnce(std::string_view field, std::string_view message);
 
   engine::Ref<CRecipeSO> ComperationRecipe;
-  engine::Ref<engine::Component> FallEmitter;  // the emitter Fall is subscribed to
+  engine::Ref<engine::Component> FallEmitter;      // the emitter Fall is subscribed to
+  engine::Ref<engine::Component> FollowedEmitter;  // found on FollowTarget when first needed
   int FallSubscription = 0;
   bool Reported = false;
 };

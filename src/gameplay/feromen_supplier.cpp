@@ -57,7 +57,6 @@ std::span<const EItemType> CFeromenSupplier::GetComperationItems() const {
 
 void CFeromenSupplier::OnFrameTick() {
   if (CanAttract) Secrete();
-  Radius = EffectRadius;
   if (GetWorld().GetTime().GetFrameCount() % kWetFloorCheckPeriodFrames == 0) CheckWetFloor();
 }
 

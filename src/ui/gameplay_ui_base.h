@@ -33,6 +33,7 @@
 #include "ui/achivement_object_cache.h"
 
 namespace engine {
+class AudioSource;
 class Camera;
 class Image;
 class Slider;
@@ -147,7 +148,7 @@ class CGameplayUIBase : public engine::Component {
   engine::Ref<engine::SceneObject> ParticlesWinInstance;  // the live win particles, if any
   int CoinCollected = 0;  // last value given to SetCoinCollected(int)
   // The first audio source on Cam's object (the reward sound plays on it), if any.
-  engine::Ref<engine::Component> mAudioOutput;
+  engine::Ref<engine::AudioSource> mAudioOutput;
   CAchivementObjectCache AchivementObjectCache;
   // The application writes this directly after a failed level; while set, the late tick
   // keeps the skip button off.

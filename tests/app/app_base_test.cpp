@@ -285,7 +285,8 @@ TEST_F(AppFlowTest, LoadingScreenProgressFollowsTheRealClockUntilAdsLoadOrTheWai
   Step();
   EXPECT_EQ(S.App->AppState, EAppState::LoadingMenuWait);
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::LoadingMenu));
-  while (CTime::GetTimeFromStartup() - S.App->LoadingMenuTimeRef < 2.5f - 1e-4f) Step();
+  while (CTime::GetTimeFromStartup(Run->World.GetTime()) - S.App->LoadingMenuTimeRef < 2.5f - 1e-4f)
+    Step();
   EXPECT_NEAR(S.Ui->GetLoadingProgressPercent(), 50.0f, 0.1f);
   S.Ads->AdsLoaded = true;
   Step();  // 100 %, complete, Init
