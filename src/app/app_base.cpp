@@ -476,7 +476,7 @@ void CAppBase::StartPlay() {
 void CAppBase::GamePlayEntryUpdate() {
   CGameplayUIBase* ui = GameplayUI.Get();
   if (!ui) return;
-  if (const CGameManagerBase* game = GameManager.Get()) ui->SetItemName(game->ItemName);
+  if (const CGameManagerBase* game = GameManager.Get()) ui->SetItemName(game->GetItemName());
   ui->SetMainMenuTotalCoins(TotalCoins());
 }
 
@@ -484,10 +484,10 @@ void CAppBase::GamePlayPeriodicUpdates() {
   CGameplayUIBase* ui = GameplayUI.Get();
   const CGameManagerBase* game = GameManager.Get();
   if (!ui || !game) return;
-  ui->SetFeverModePercent(game->FeverModePercent);
-  ui->SetProgressPercent(game->ProgressPercent);
-  ui->SetItemCount(game->ItemCount);
-  ui->SetCoinCollected(game->CoinCollected);
+  ui->SetFeverModePercent(game->GetFeverModePercent());
+  ui->SetProgressPercent(game->GetProgressPercent());
+  ui->SetItemCount(game->GetItemCount());
+  ui->SetCoinCollected(game->GetCoinCollected());
   ui->UpdateTotalCoins();
 }
 
@@ -497,10 +497,10 @@ void CAppBase::SendGameEndAnalytics() {
   IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   if (!game || !analytics) return;
   const float elapsed = now - LevelStartTimeRefSec;
-  if (game->EndGameState == EEndGameState::Win) {
+  if (game->GetEndGameState() == EEndGameState::Win) {
     analytics->OnLevelCompleted();
     analytics->LogPlayTime(true, elapsed);
-  } else if (game->EndGameState == EEndGameState::Fail) {
+  } else if (game->GetEndGameState() == EEndGameState::Fail) {
     analytics->OnLevelFailed();
     analytics->LogPlayTime(false, elapsed);
   }
@@ -562,19 +562,19 @@ void CAppBase::DisplayGameResult() {
     ui->SetGameResultText(game->GetGameResultText());
     if (game->GetIsLevelFailed() && failable) {
       ui->ShowFailUIs();
-      ui->SetCoinCollected(game->CoinCollected);
+      ui->SetCoinCollected(game->GetCoinCollected());
       if (SkipButtonDisplayPolicy == ESkipButtonDisplayPolicy::ShowAfterSuccessiveFail) {
         const bool hide =
             SuccessiveLevelFailCount < SuccessiveFailCountLimitValueToShowSkipButtonDisplay;
-        ui->SkipButtonHideEnabled = hide;
+        ui->SetSkipButtonHideEnabled(hide);
         // The late tick only ever hides the button; without a scene reload between fails
         // nothing else would bring it back.
         if (!hide) ui->ShowSkipButton();
       }
     } else {
-      ui->SetWinParticlesPosition(game->WinParticlesPosition);
+      ui->SetWinParticlesPosition(game->GetWinParticlesPosition());
       ui->ShowWinUIs();
-      ui->SetCoinCollected(game->CoinCollected);
+      ui->SetCoinCollected(game->GetCoinCollected());
     }
   }
   if (CUserPersistentData* user = UserPersistentData.Get()) user->Save();
@@ -648,7 +648,7 @@ void CAppBase::DeliverRewardedCoins() {
   CGameManagerBase* game = GameManager.Get();
   if (!game) return;
   const std::int64_t extra64 =
-      static_cast<std::int64_t>(game->CoinCollected) *
+      static_cast<std::int64_t>(game->GetCoinCollected()) *
       (static_cast<std::int64_t>(TruncatedMultiplier(RewardedCoinMultiplier)) - 1);
   const int extra = SaturateToInt(extra64);
   if (CUserPersistentData* user = game->GetUserPersistentData()) user->AddCoins(extra);

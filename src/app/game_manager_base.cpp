@@ -56,6 +56,8 @@ void CGameManagerBase::OnCreate() {
 
 void CGameManagerBase::OnFirstFrame() { ApplyJoystickGraphics(); }
 
+engine::Camera* CGameManagerBase::GetCam() const { return Cam.Get(); }
+
 void CGameManagerBase::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }

@@ -133,6 +133,10 @@ void CGameplayUIBase::OnFirstFrame() {
     counter->m_Text = MainMenuTotalCoins;
 }
 
+engine::Camera* CGameplayUIBase::GetCam() const { return Cam.Get(); }
+
+engine::AudioSource* CGameplayUIBase::GetAudioOutput() const { return mAudioOutput.Get(); }
+
 void CGameplayUIBase::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
