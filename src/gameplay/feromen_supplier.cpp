@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "gameplay/attraction_rule.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/slippery_floor.h"
 #include "platform/engine/log.h"
@@ -70,7 +71,8 @@ void CFeromenSupplier::Secrete() {
   for (engine::Collider* volume : Reached) {
     CFeromenFollower* follower = volume->GetSceneObject().GetComponent<CFeromenFollower>();
     if (!follower) continue;
-    if (IgnoreGender || follower->GetGender() != Gender) follower->Effect(FeromenStrength, items);
+    if (PheromoneReaches(IgnoreGender, Gender, follower->GetGender()))
+      follower->Effect(FeromenStrength, items);
   }
 }
 

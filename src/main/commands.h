@@ -29,7 +29,17 @@ struct PrefsOptions {
   std::string DataDir;
 };
 
+struct PlanOptions {
+  std::string Scene;
+  bool Json = false;
+  std::string ContentDir = ENTOURAGE_CONTENT_DIR;
+  std::string DataDir;
+};
+
 int RunGame(const RunOptions& options);
+// Prints the level's plan (autoplay/level_plan.h); 0 when the level is winnable, 1 when it is
+// not, 2 when the scene does not load.
+int PrintLevelPlan(const PlanOptions& options);
 int EditPrefs(const PrefsOptions& options);
 int CheckContent(const CheckOptions& options);
 

@@ -50,6 +50,17 @@ int main(int argc, char** argv) {
   delete_cmd->callback([&] { prefs.Action = "delete"; });
   prefs_cmd->add_subcommand("clear", "Remove every key")->callback([&] { prefs.Action = "clear"; });
 
+  entourage::PlanOptions plan;
+  CLI::App* plan_cmd = app.add_subcommand(
+      "plan",
+      "Print a level's plan as the game works it out: who each recipe attracts, what each "
+      "gate asks of the best one; exit status 1 when the level cannot be won");
+  plan_cmd->add_option("SCENE", plan.Scene, "The level scene")->required();
+  plan_cmd->add_flag("--json", plan.Json, "Print the plan as JSON");
+  plan_cmd->add_option("--content", plan.ContentDir, "Content folder")->capture_default_str();
+  plan_cmd->add_option("--data-dir", plan.DataDir,
+                       "Folder of the saved progress (default: the user's data folder)");
+
   entourage::AutoplayOptions autoplay;
   CLI::App* autoplay_cmd = app.add_subcommand(
       "autoplay", "Let the bot play the level sequence headless and report each level");
@@ -82,5 +93,6 @@ int main(int argc, char** argv) {
   if (*prefs_cmd) return entourage::EditPrefs(prefs);
   if (*run_cmd) return entourage::RunGame(run);
   if (*check_cmd) return entourage::CheckContent(check);
+  if (*plan_cmd) return entourage::PrintLevelPlan(plan);
   return 2;
 }
