@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,10 @@ class Component : public Object {
   virtual void OnPointerClick(const PointerEvent&) {}
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
+
+  // Validation (World::FindBrokenInvariants): appends one line per broken invariant of this
+  // component's own state. Runs after every frame only where validation is switched on.
+  virtual void ValidateInvariants(std::vector<std::string>& /*broken*/) const {}
 
   // Design-time callbacks (a button's click list) name an operation of a component; a
   // component that offers operations answers them here. Returns false for an unknown name.

@@ -128,6 +128,19 @@ class World {
   // stale once it has moved on.
   std::uint64_t GetHierarchyVersion() const { return HierarchyVersion; }
   void NoteHierarchyChange() { ++HierarchyVersion; }
+  // Validation: the engine's invariants (validate.cpp) checked after every frame. Off unless
+  // switched on: validation builds (ENTOURAGE_VALIDATE) and an environment with
+  // ENTOURAGE_VALIDATE=1 (the test suite sets it) switch it on for every world; release play
+  // pays one test per frame. A broken invariant is logged, then the process aborts.
+  void SetValidateEveryFrame(bool on) { ValidateEveryFrame = on; }
+  bool GetValidateEveryFrame() const { return ValidateEveryFrame; }
+  // Every broken invariant, one line each (empty when all hold): the tick list and the
+  // first-frame list against the scene trees, every object's reference anchor, the hierarchy's
+  // parent links, and each created component's own (Component::ValidateInvariants).
+  std::vector<std::string> FindBrokenInvariants() const;
+  // Logs what FindBrokenInvariants finds and aborts when it finds anything.
+  void Validate() const;
+
   bool IsQuitRequested() const { return QuitRequested; }
   void RequestQuit() { QuitRequested = true; }
 
@@ -150,6 +163,8 @@ class World {
   void TearDown(SceneObject& object);
   void CompactTickList();
   void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
+  void ValidateObject(const SceneObject& object, const SceneObject* parent, size_t& created,
+                      std::vector<std::string>& broken) const;
   struct Pose {
     glm::vec3 Position;
     glm::quat Rotation;
@@ -176,6 +191,7 @@ class World {
   double PhysicsAccumulator = 0;
   bool QuitRequested = false;
   bool TickListDirty = false;
+  bool ValidateEveryFrame = false;
   World* PreviousCurrent = nullptr;
 };
 
