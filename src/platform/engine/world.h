@@ -53,7 +53,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the running game lives in (the most recently created one that is alive).
+  // The world the running game lives in (the most recently created one that is alive). For
+  // the executable's own use: components, clocks and partner look-ups are handed their world.
   static World* Current();
 
   Time& GetTime() { return TimeState; }
