@@ -1,5 +1,7 @@
 #include "autoplay/level_plan.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -98,10 +100,9 @@ SEmitterView ReadEmitter(engine::World& world) {
   return emitter ? SEmitterView{emitter->IgnoreGender, emitter->GetGender()} : SEmitterView{};
 }
 
-std::string Format(const char* text, const SGatePlan& gate, int have) {
-  return std::string(text) + ": the " + gate.Kind + " at z=" + std::to_string(gate.Z) + " asks " +
-         std::to_string(gate.Count) + " of " + std::to_string(have) +
-         " followers the best recipe can have";
+std::string TooMuch(const std::string& scene, const SGatePlan& gate, int have) {
+  return fmt::format("{}: the {} at z={:g} asks {} of {} followers the best recipe can have", scene,
+                     gate.Kind, gate.Z, gate.Count, have);
 }
 
 // Which gates the best recipes pass, in order, and who is left at the finish.
@@ -123,7 +124,7 @@ void SettleGates(std::span<const SPlanBystander> bystanders, std::span<const CRe
     if (gate.Kind == 'T') taken += gate.Count;
     if (!gate.Passable) {
       plan.Winnable = false;
-      plan.Problems.push_back(Format(plan.Scene.c_str(), gate, have));
+      plan.Problems.push_back(TooMuch(plan.Scene, gate, have));
     }
   }
   plan.FinalFollowers = total - taken;
