@@ -4,6 +4,10 @@ sequence, every level scene and the prefabs levels are built from.
 
     tools/make_levels.py           write content/ and print one line per level
     tools/make_levels.py --check   write nothing; fail when a file on disk differs
+    ... --game build/release/src/entourage
+                                   also ask the game for every level's plan (`entourage plan
+                                   LEVEL --json`) and fail where the game's attraction rule or
+                                   constants give other figures than this script's
 
 The level table (LEVELS) is the design: who stands on each track, how long it is, which
 gates, tolls, wet floors and coins it has and whether a countdown runs. Everything else is
@@ -14,7 +18,8 @@ Every level is checked while it is built: the recipe that attracts the most byst
 worked out with the game's own attraction rule, and each gate asks for well under the
 followers that recipe can have gathered before it (a toll takes well under what it finds),
 so a player who picks the right items, walks to the crowd and keeps off the wet floors can
-always win.
+always win. The script's rule and constants are copies; --game checks them against the
+game's own, so a change on either side that would leave a level unwinnable is seen.
 """
 
 import argparse
@@ -23,7 +28,9 @@ import json
 import math
 import pathlib
 import random
+import subprocess
 import sys
+import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -502,7 +509,7 @@ def prefab_app():
             {"type": "CProductSpecificApp", "StartMode": "TabAndReleaseToStart", "AppLaunchMode": "InstantGameplayLoad",
              "SkipButtonDisplayPolicy": "ShowAfterSuccessiveFail",
              "SuccessiveFailCountLimitValueToShowSkipButtonDisplay": 2, "EnablePerformanceAnalyzier": False,
-             "EnableAppReview": False, "LogSystemStatusEnabled": False, "SystemStatusLogIntervalSec": 5,
+             "EnableAppReview": True, "LogSystemStatusEnabled": False, "SystemStatusLogIntervalSec": 5,
              "InitialSoundFxOnStatus": True, "InitialVibrationOnStatus": True, "LoadingScreenEnabled": False,
              "MaxLoadingDurationSec": 5, "AutoRestartDelay": 0.5, "AdsShowupTimeAfterAdRequest": 3,
              "LevelFailCountKey": "LevelFailCount", "MaxLevelEndAdShowupWaitDurationSec": 2,
@@ -530,8 +537,22 @@ def prefab_app():
                  "OverridedAspectRatioEntities": [{"FieldOfView": 50, "MinFOVLimit": 0, "MaxFOVLimit": 1.5}]},
                 {"type": "CEffectManager", "FailEmoji": "prefab:HudFailEmoji", "EffectTemplates": [],
                  "AudioClips": []}]},
-        ],
+        ] + foreign_children("prefabs/App.json", {"MainCamera", "SceneServices"}),
     }
+
+
+def foreign_objects(rel, key, own):
+    """The entries under `key` of a file this script writes that it does not write itself
+    (the telemetry and ads objects of the start-up scene, the device services of the
+    application), kept as the file has them and in its order."""
+    path = CONTENT / rel
+    if not path.exists():
+        return []
+    return [o for o in json.loads(path.read_text()).get(key, []) if o.get("name") not in own]
+
+
+def foreign_children(rel, own):
+    return foreign_objects(rel, "children", own)
 
 
 def prefabs(order):
@@ -1018,6 +1039,36 @@ class Level:
                 f"{self.final_followers} at the finish{extra}")
 
 
+def game_plan(game, scene):
+    """The game's own plan of a level scene on disk (see src/autoplay/level_plan.h)."""
+    with tempfile.TemporaryDirectory() as data:  # the plan reads no saved progress of the user's
+        run = subprocess.run([game, "plan", scene, "--json", "--content", str(CONTENT), "--data-dir", data],
+                             capture_output=True, text=True)
+    if run.returncode not in (0, 1):
+        raise SystemExit(f"make_levels: {game} plan {scene} failed ({run.returncode}): {run.stderr.strip()}")
+    return json.loads(run.stdout)
+
+
+def differences_from_game(level, plan):
+    """Where the game's plan of `level` differs from this script's; empty when they agree."""
+    out = []
+
+    def differ(what, mine, games):
+        if mine != games:
+            out.append(f"{level.scene}: {what}: make_levels {mine}, game {games}")
+    differ("line-up spacing", LINE_UP_SPACING, plan["lineUpSpacing"])
+    differ("bystanders", level.n, plan["bystanders"])
+    differ("attracted per recipe", dict(sorted(level.scores.items())), dict(sorted(plan["scores"].items())))
+    differ("best recipes", sorted(level.best), sorted(plan["best"]))
+    mine = [(e["kind"], r2(e["z"]), e["count"], e["gathered"]) for e in level.events]
+    games = [(g["kind"], r2(g["z"]), g["count"], g["gathered"]) for g in plan["gates"]]
+    differ("gates (kind, z, asks, gathered)", mine, games)
+    differ("followers at the finish", level.final_followers, plan["finalFollowers"])
+    if not plan["winnable"]:
+        out += [f"{level.scene}: the game cannot win it: {p}" for p in plan["problems"]]
+    return out
+
+
 def startup_scene():
     entries = []
     titles = {t["scene"]: t for t in LEVELS}
@@ -1034,6 +1085,7 @@ def startup_scene():
         {"name": "SceneManager", "components": [
             {"type": "CProductSpecificSceneManager", "AppVersion": "1.0.0", "IsRandomSceneLoadAfterLevelLoop": True,
              "SceneConfigEntries": entries, "ResolutionScaleIsActive": False, "ResolutionScale": 100}]},
+    ] + foreign_objects("scenes/Startup.json", "objects", {"Subjects", "SceneManager", "Main Camera"}) + [
         # One frame passes before the first level replaces this scene: it shows the game's sky.
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "ClearColor": "#8FD3F4"}]},
     ]}
@@ -1058,9 +1110,9 @@ def special_button_check():
                 return r
         return None
     button = find(hud, "SpecialButton")
-    ops = [b.get("Operation") for c in (button or {}).get("components", []) if c["type"] == "Button"
-           for b in c.get("OnClick", [])]
-    want = f"SetSpecialSceneLoadRequest({SPECIAL_CONFIG_INDEX})"
+    ops = [(b.get("Operation"), b.get("Arguments", [])) for c in (button or {}).get("components", [])
+           if c["type"] == "Button" for b in c.get("OnClick", [])]
+    want = ("SetSpecialSceneLoadRequest", [SPECIAL_CONFIG_INDEX])
     if want not in ops:
         print(f"make_levels: the HUD's SpecialButton does not call {want} (it calls {ops})", file=sys.stderr)
 
@@ -1073,20 +1125,23 @@ def generate():
     for name, prefab in prefabs(order).items():
         files[f"prefabs/{name}.json"] = prefab
     lines = []
+    levels = []
     for i, table in enumerate(LEVELS):
         level = Level(i + 1, table, recipes, order)
         level.plan()
         level.settle_gates()
         files[f"scenes/{level.scene}.json"] = level.scene_json()
         lines.append(level.summary())
-    return files, lines
+        levels.append(level)
+    return files, lines, levels
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--check", action="store_true", help="fail when a generated file differs from disk")
+    parser.add_argument("--game", metavar="ENTOURAGE", help="the built game: compare every level's plan with its own")
     args = parser.parse_args()
-    files, lines = generate()
+    files, lines, levels = generate()
     special_button_check()
     stale = []
     for rel, data in files.items():
@@ -1104,6 +1159,13 @@ def main():
     if stale:
         print("make_levels: out of date: " + ", ".join(stale), file=sys.stderr)
         return 1
+    if args.game:
+        differences = [d for level in levels for d in differences_from_game(level, game_plan(args.game, level.scene))]
+        for d in differences:
+            print("make_levels: " + d, file=sys.stderr)
+        if differences:
+            return 1
+        print(f"make_levels: the game's plan agrees for all {len(levels)} levels")
     return 0
 
 

@@ -27,8 +27,10 @@
 namespace entourage {
 namespace {
 
-float GameClock() { return CTime::GetTime(); }
-float RealClock() { return CTime::GetTimeFromStartup(); }
+float GameClock(const engine::Component& self) { return CTime::GetTime(self.GetWorld().GetTime()); }
+float RealClock(const engine::Component& self) {
+  return CTime::GetTimeFromStartup(self.GetWorld().GetTime());
+}
 
 // The multiplier truncated toward zero; a value no int can hold reads as 0 (no extra coins).
 int TruncatedMultiplier(float multiplier) {
@@ -66,7 +68,7 @@ CSceneManagerBase* CAppBase::SceneManager() { return CSceneManagerBase::Instance
 
 void CAppBase::OnCreate() {
   Instance = this;
-  LoadRefTimeSec = RealClock();
+  LoadRefTimeSec = RealClock(*this);
   engine::SceneObject& root = GetSceneObject();
   LevelManager = root.GetComponent<CLevelManagerBase>();
   GameManager = root.GetComponent<CGameManagerBase>();
@@ -128,7 +130,7 @@ void CAppBase::ApplyVibrationSwitch() {
     CPrefKeyManager::SetKeyVal(pref_keys::kVibrationOff, off ? 1 : 0);
   }
   // Without a manager, or one with no implementor, there is nothing to switch; the key stays.
-  IFlowVibration* vibration = FindFlowPartner<IFlowVibration>();
+  IFlowVibration* vibration = FindFlowPartner<IFlowVibration>(GetWorld());
   if (vibration && vibration->HasVibrationImplementor()) vibration->SetVibrationOff(off);
 }
 
@@ -146,11 +148,12 @@ void CAppBase::AppStateMachine() {
   CSceneManagerBase* scenes = SceneManager();
   switch (AppState) {
     case EAppState::Init:
-      if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) analytics->LogLevelLoaded();
+      if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld()))
+        analytics->LogLevelLoaded();
       InitApp();
       if (scenes && scenes->GetShouldStartGamePlayImmediate()) {
         EnterRestartMenu();
-        AutoRestartTimeRefSec = GameClock();
+        AutoRestartTimeRefSec = GameClock(*this);
         AppState = EAppState::AutoRestart;
       } else {
         AppState = EAppState::MainMenu;
@@ -178,7 +181,8 @@ void CAppBase::AppStateMachine() {
 
     case EAppState::RestartEnter:
       EnterRestartMenu();
-      if (GameClock() - RestartRefTime > kRestartExitDelaySec) AppState = EAppState::RestartExit;
+      if (GameClock(*this) - RestartRefTime > kRestartExitDelaySec)
+        AppState = EAppState::RestartExit;
       break;
 
     case EAppState::RestartExit:
@@ -186,7 +190,7 @@ void CAppBase::AppStateMachine() {
       break;
 
     case EAppState::AutoRestart:
-      if (GameClock() - AutoRestartTimeRefSec > AutoRestartDelay) {
+      if (GameClock(*this) - AutoRestartTimeRefSec > AutoRestartDelay) {
         if (GetIsLaunchModeInstantGameplayLoad()) {
           if (ui) {
             ui->EnterMainMenuInstantGameplayMode();
@@ -224,20 +228,20 @@ void CAppBase::AppStateMachine() {
     case EAppState::SendGameEndAnalytics:
       SendGameEndAnalytics();
       GamePlayPeriodicUpdates();
-      GameEndAnalyticsTimeRefSec = GameClock();
+      GameEndAnalyticsTimeRefSec = GameClock(*this);
       AppState = EAppState::WaitGameEndAnalyticsToBeSend;
       break;
 
     case EAppState::WaitGameEndAnalyticsToBeSend:
       GamePlayPeriodicUpdates();
-      if (GameClock() - GameEndAnalyticsTimeRefSec > kGameEndAnalyticsWaitSec)
+      if (GameClock(*this) - GameEndAnalyticsTimeRefSec > kGameEndAnalyticsWaitSec)
         AppState = EAppState::StartPostGameEndProcesses;
       break;
 
     case EAppState::StartPostGameEndProcesses: {
       const bool show = ShouldDisplayEndLevelAd();
       EndLevel();
-      if (show) LevelEndAdDisplayRefTimeSec = GameClock();
+      if (show) LevelEndAdDisplayRefTimeSec = GameClock(*this);
       GamePlayPeriodicUpdates();
       AppState = show ? EAppState::WaitLevelFinishAd : EAppState::ResultDisplay;
       break;
@@ -245,11 +249,11 @@ void CAppBase::AppStateMachine() {
 
     case EAppState::WaitLevelFinishAd:
       if ((game && game->GetGameIsReadyToShowInterstitialAd()) ||
-          GameClock() - LevelEndAdDisplayRefTimeSec >= kLevelEndAdWaitSec) {
+          GameClock(*this) - LevelEndAdDisplayRefTimeSec >= kLevelEndAdWaitSec) {
         const bool ready = GetIsLevelEndIntersitialReady();
         // Requested whether or not an ad is ready.
         ShowLevelEndAd();
-        if (ready) LevelEndAdShowupRequestTimeRefSec = GameClock();
+        if (ready) LevelEndAdShowupRequestTimeRefSec = GameClock(*this);
         AppState = ready ? EAppState::WaitLevelFinishAdClose : EAppState::ResultDisplay;
       }
       break;
@@ -259,14 +263,14 @@ void CAppBase::AppStateMachine() {
         AppState = EAppState::ResultDisplay;
       } else if (LevelFinishAdShowed) {
         // On screen: wait for it to close, without a limit.
-      } else if (GameClock() - LevelEndAdShowupRequestTimeRefSec >
+      } else if (GameClock(*this) - LevelEndAdShowupRequestTimeRefSec >
                  MaxLevelEndAdShowupWaitDurationSec) {
         AppState = EAppState::ResultDisplay;
       }
       break;
 
     case EAppState::WaitForRewardedAdShowUp:
-      if (GameClock() - RewardedAdShowupRefTimeSec > AdsShowupTimeAfterAdRequest)
+      if (GameClock(*this) - RewardedAdShowupRefTimeSec > AdsShowupTimeAfterAdRequest)
         AppState = EAppState::RewardedAdShowUpTimeout;
       break;
 
@@ -275,12 +279,12 @@ void CAppBase::AppStateMachine() {
 
     case EAppState::RewardedAdCompleteRewardReceived:
       DeliverRewardedCoins();
-      RewardedAdCoinDeliveryRefTimeSec = GameClock();
+      RewardedAdCoinDeliveryRefTimeSec = GameClock(*this);
       AppState = EAppState::RewardedAdDeliverRewardedCoins;
       break;
 
     case EAppState::RewardedAdDeliverRewardedCoins:
-      if (GameClock() - RewardedAdCoinDeliveryRefTimeSec >= kRewardedCoinDeliveryWaitSec)
+      if (GameClock(*this) - RewardedAdCoinDeliveryRefTimeSec >= kRewardedCoinDeliveryWaitSec)
         AppState = ProcessesRewardCollect(false);
       break;
 
@@ -299,7 +303,7 @@ void CAppBase::AppStateMachine() {
       break;
 
     case EAppState::LoadingMenuEnter:
-      LoadingMenuTimeRef = RealClock();
+      LoadingMenuTimeRef = RealClock(*this);
       if (ui) ui->ShowLoadingMenu();
       AppState = EAppState::LoadingMenuWait;
       break;
@@ -357,7 +361,7 @@ void CAppBase::RestartExitStep() {
 
 void CAppBase::LoadingMenuWaitStep() {
   CGameplayUIBase* ui = GameplayUI.Get();
-  IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   if (!ads) {
     if (ui) ui->HideLoadingMenu();
     AppState = EAppState::Init;
@@ -368,7 +372,7 @@ void CAppBase::LoadingMenuWaitStep() {
     AppState = EAppState::LoadingMenuComplete;
     return;
   }
-  const float elapsed = RealClock() - LoadingMenuTimeRef;
+  const float elapsed = RealClock(*this) - LoadingMenuTimeRef;
   if (elapsed > MaxLoadingDurationSec) {
     AppState = EAppState::LoadingMenuTimeout;
     return;
@@ -381,7 +385,7 @@ void CAppBase::LoadingMenuWaitStep() {
 
 void CAppBase::InitApp() {
   if (CGameplayUIBase* ui = GameplayUI.Get()) ui->Init();
-  if (auto* remote = FindFlowPartner<IRemoteConfigPublishing>())
+  if (auto* remote = FindFlowPartner<IRemoteConfigPublishing>(GetWorld()))
     remote->SetCanPublishRemoteConfigData(true);
 }
 
@@ -410,7 +414,7 @@ void CAppBase::StartLevelBehindMenu() {
 
 engine::Routine CAppBase::ShowBannerLater() {
   co_await engine::Wait(kBannerDelaySec);
-  if (auto* ads = FindFlowPartner<IFlowAds>()) ads->ShowGenericBannerAd();
+  if (auto* ads = FindFlowPartner<IFlowAds>(GetWorld())) ads->ShowGenericBannerAd();
 }
 
 void CAppBase::EnterRestartMenu() {
@@ -430,7 +434,7 @@ void CAppBase::StartLevel() {
   }
   if (CGameplayUIBase* ui = GameplayUI.Get()) ui->ShowGamePlayUIs();
 
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   CSceneManagerBase* scenes = SceneManager();
   if (scenes && scenes->GetShouldStartGamePlayImmediate()) {
     if (analytics) analytics->OnLevelRestarted();
@@ -440,7 +444,7 @@ void CAppBase::StartLevel() {
   } else if (analytics) {
     analytics->OnLevelStarted();
   }
-  LevelStartTimeRefSec = RealClock();
+  LevelStartTimeRefSec = RealClock(*this);
 }
 
 void CAppBase::SetLevelText() {
@@ -454,7 +458,7 @@ void CAppBase::SetLevelText() {
     return;
   }
   std::string prefix(CTextManager::GetText("LV. "));
-  if (auto* texts = FindFlowPartner<IFlowTextLocalizer>()) {
+  if (auto* texts = FindFlowPartner<IFlowTextLocalizer>(GetWorld())) {
     std::string localized = texts->GetLocalizedText(prefix);
     if (!localized.empty()) prefix = std::move(localized);
   }
@@ -475,7 +479,7 @@ void CAppBase::StartPlay() {
 void CAppBase::GamePlayEntryUpdate() {
   CGameplayUIBase* ui = GameplayUI.Get();
   if (!ui) return;
-  if (const CGameManagerBase* game = GameManager.Get()) ui->SetItemName(game->ItemName);
+  if (const CGameManagerBase* game = GameManager.Get()) ui->SetItemName(game->GetItemName());
   ui->SetMainMenuTotalCoins(TotalCoins());
 }
 
@@ -483,23 +487,23 @@ void CAppBase::GamePlayPeriodicUpdates() {
   CGameplayUIBase* ui = GameplayUI.Get();
   const CGameManagerBase* game = GameManager.Get();
   if (!ui || !game) return;
-  ui->SetFeverModePercent(game->FeverModePercent);
-  ui->SetProgressPercent(game->ProgressPercent);
-  ui->SetItemCount(game->ItemCount);
-  ui->SetCoinCollected(game->CoinCollected);
+  ui->SetFeverModePercent(game->GetFeverModePercent());
+  ui->SetProgressPercent(game->GetProgressPercent());
+  ui->SetItemCount(game->GetItemCount());
+  ui->SetCoinCollected(game->GetCoinCollected());
   ui->UpdateTotalCoins();
 }
 
 void CAppBase::SendGameEndAnalytics() {
-  const float now = RealClock();
+  const float now = RealClock(*this);
   const CGameManagerBase* game = GameManager.Get();
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   if (!game || !analytics) return;
   const float elapsed = now - LevelStartTimeRefSec;
-  if (game->EndGameState == EEndGameState::Win) {
+  if (game->GetEndGameState() == EEndGameState::Win) {
     analytics->OnLevelCompleted();
     analytics->LogPlayTime(true, elapsed);
-  } else if (game->EndGameState == EEndGameState::Fail) {
+  } else if (game->GetEndGameState() == EEndGameState::Fail) {
     analytics->OnLevelFailed();
     analytics->LogPlayTime(false, elapsed);
   }
@@ -516,7 +520,7 @@ void CAppBase::IncreaseLevelFailCount() {
 }
 
 void CAppBase::SendLevelFailResons() {
-  if (auto* reasons = FindFlowPartner<IFlowLevelFailReasons>())
+  if (auto* reasons = FindFlowPartner<IFlowLevelFailReasons>(GetWorld()))
     reasons->SendFailReasonsToAnalyticsAndResetFailReasonList();
 }
 
@@ -528,17 +532,17 @@ void CAppBase::ResetLevelFailCount() {
 // ---- the end-level ad ----------------------------------------------------------------------
 
 bool CAppBase::ShouldDisplayEndLevelAd() const {
-  const IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  const IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   return ads && ads->GetIsAdsEnabled();
 }
 
 bool CAppBase::GetIsLevelEndIntersitialReady() const {
-  IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   return ads && ads->GetHasIntersitialAd();
 }
 
 void CAppBase::ShowLevelEndAd() {
-  if (auto* ads = FindFlowPartner<IFlowAds>())
+  if (auto* ads = FindFlowPartner<IFlowAds>(GetWorld()))
     ads->ShowIntersitialAds(EPlacementId::LevelEndIntersitial);
 }
 
@@ -561,19 +565,19 @@ void CAppBase::DisplayGameResult() {
     ui->SetGameResultText(CTextManager::GetText(game->GetGameResultText()));
     if (game->GetIsLevelFailed() && failable) {
       ui->ShowFailUIs();
-      ui->SetCoinCollected(game->CoinCollected);
+      ui->SetCoinCollected(game->GetCoinCollected());
       if (SkipButtonDisplayPolicy == ESkipButtonDisplayPolicy::ShowAfterSuccessiveFail) {
         const bool hide =
             SuccessiveLevelFailCount < SuccessiveFailCountLimitValueToShowSkipButtonDisplay;
-        ui->SkipButtonHideEnabled = hide;
+        ui->SetSkipButtonHideEnabled(hide);
         // The late tick only ever hides the button; without a scene reload between fails
         // nothing else would bring it back.
         if (!hide) ui->ShowSkipButton();
       }
     } else {
-      ui->SetWinParticlesPosition(game->WinParticlesPosition);
+      ui->SetWinParticlesPosition(game->GetWinParticlesPosition());
       ui->ShowWinUIs();
-      ui->SetCoinCollected(game->CoinCollected);
+      ui->SetCoinCollected(game->GetCoinCollected());
     }
   }
   if (CUserPersistentData* user = UserPersistentData.Get()) user->Save();
@@ -582,7 +586,7 @@ void CAppBase::DisplayGameResult() {
 // ---- buttons -------------------------------------------------------------------------------
 
 void CAppBase::OnRestartClicked() {
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) {
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld())) {
     const CGameManagerBase* game = GameManager.Get();
     const bool ended = game && game->GetIsGameEnded();
     analytics->LogButtonClick(ended ? "restartaftergamelay" : "restartongamelay");
@@ -596,7 +600,7 @@ void CAppBase::RestartLevel() {
   CGameManagerBase* game = GameManager.Get();
   if (game) game->ReturnedToMainMenu();
   EnterRestartMenu();
-  RestartRefTime = GameClock();
+  RestartRefTime = GameClock(*this);
   if (game) game->OnRestartEntered();
 }
 
@@ -618,7 +622,7 @@ void CAppBase::OnNextLevelClicked() {
 }
 
 void CAppBase::PassLevel() {
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   if (analytics) {
     const CGameManagerBase* game = GameManager.Get();
     const bool ended = game && game->GetIsGameEnded();
@@ -632,11 +636,11 @@ void CAppBase::PassLevel() {
 
 void CAppBase::OnNextLevelWithWithMultipliedCoinClicked() {
   if (NextLevelWithWithMultipliedCoinClicked) return;
-  IFlowAds* ads = FindFlowPartner<IFlowAds>();
+  IFlowAds* ads = FindFlowPartner<IFlowAds>(GetWorld());
   if (ads && ads->GetIsAdsEnabled()) {
     ads->ShowRewardedVideoAds(EPlacementId::CoinMultiplierRewardedVideo, 0);
     AppState = EAppState::WaitForRewardedAdShowUp;
-    RewardedAdShowupRefTimeSec = GameClock();
+    RewardedAdShowupRefTimeSec = GameClock(*this);
   } else {
     AppState = ProcessesRewardCollect(false);
   }
@@ -647,7 +651,7 @@ void CAppBase::DeliverRewardedCoins() {
   CGameManagerBase* game = GameManager.Get();
   if (!game) return;
   const std::int64_t extra64 =
-      static_cast<std::int64_t>(game->CoinCollected) *
+      static_cast<std::int64_t>(game->GetCoinCollected()) *
       (static_cast<std::int64_t>(TruncatedMultiplier(RewardedCoinMultiplier)) - 1);
   const int extra = SaturateToInt(extra64);
   if (CUserPersistentData* user = game->GetUserPersistentData()) user->AddCoins(extra);
@@ -697,19 +701,20 @@ void CAppBase::OnScreenTouch() {
 void CAppBase::OnGameEndWithSuccessAnimationFinished() {
   const CSceneManagerBase* scenes = SceneManager();
   if (!EnableAppReview || !scenes || scenes->GetTotalUniqueLevelPlayed() <= 1) return;
-  if (auto* review = FindFlowPartner<IFlowAppReview>()) review->AskForReviewNow();
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) analytics->LogAppReviewDisplay();
+  if (auto* review = FindFlowPartner<IFlowAppReview>(GetWorld())) review->AskForReviewNow();
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld()))
+    analytics->LogAppReviewDisplay();
 }
 
 void CAppBase::StartPerformanceMeasure() {
   if (!EnablePerformanceAnalyzier) return;
-  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>())
+  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>(GetWorld()))
     performance->SetStartPerformanceMeasure(true);
 }
 
 void CAppBase::StopPerformanceMeasure() {
   if (!EnablePerformanceAnalyzier) return;
-  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>())
+  if (auto* performance = FindFlowPartner<IPerformanceMeasuring>(GetWorld()))
     performance->SetStartPerformanceMeasure(false);
 }
 
@@ -786,9 +791,9 @@ void CAppBase::ChangeNextLevel() {
 
 void CAppBase::LogSystemStatus() {
   if (!LogSystemStatusEnabled) return;
-  const float now = RealClock();
+  const float now = RealClock(*this);
   if (now - LastHeartBeatTimeSec <= SystemStatusLogIntervalSec) return;
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>())
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld()))
     analytics->LogSystemStatus(static_cast<int>(AppState));
   LastHeartBeatTimeSec = now;
 }
@@ -804,9 +809,9 @@ CUserPersistentData* CAppBase::GetUserPersistentData() const { return UserPersis
 
 int CAppBase::GetScore() const { return TotalCoins(); }
 
-float CAppBase::GetTimeSinceLevelLoad() const { return RealClock() - LoadRefTimeSec; }
+float CAppBase::GetTimeSinceLevelLoad() const { return RealClock(*this) - LoadRefTimeSec; }
 
-float CAppBase::GetCurrentLevelPlayTime() const { return RealClock() - LevelStartTimeRefSec; }
+float CAppBase::GetCurrentLevelPlayTime() const { return RealClock(*this) - LevelStartTimeRefSec; }
 
 std::string CAppBase::GetRewardVideoAnalyticsPlacementId(int placement) const {
   switch (placement) {

@@ -42,11 +42,10 @@ class CAppBase : public engine::Component, public IObserver {
   static constexpr float kRewardedCoinDeliveryWaitSec = 3.0f;
   static constexpr float kBannerDelaySec = 1.0f;
 
-  // Design-time fields and state, in order.
+  // Design-time fields, in order.
   EStartMode StartMode = EStartMode::TabAndReleaseToStart;
   static inline engine::Ref<CAppBase> Instance;
   EAppLaunchMode AppLaunchMode = EAppLaunchMode::LateGameplayLoad;
-  EAppState AppState = EAppState::Init;
   ESkipButtonDisplayPolicy SkipButtonDisplayPolicy = ESkipButtonDisplayPolicy::AlwaysShow;
   int SuccessiveFailCountLimitValueToShowSkipButtonDisplay = 0;
   bool EnablePerformanceAnalyzier = false;
@@ -57,30 +56,10 @@ class CAppBase : public engine::Component, public IObserver {
   bool InitialVibrationOnStatus = true;
   bool LoadingScreenEnabled = false;
   float MaxLoadingDurationSec = 5;
-  float LoadingMenuTimeRef = 0;
   float AutoRestartDelay = 0.5f;
-  engine::Ref<CLevelManagerBase> LevelManager;
-  engine::Ref<CGameManagerBase> GameManager;
-  engine::Ref<CGameplayUIBase> GameplayUI;
-  engine::Ref<CUserPersistentData> UserPersistentData;
-  float AutoRestartTimeRefSec = 0;
-  float RestartRefTime = 0;
-  bool IsFirstTabReceived = false;
-  float RewardedAdShowupRefTimeSec = 0;
   float AdsShowupTimeAfterAdRequest = 3;
-  float LevelEndAdDisplayRefTimeSec = 0;
-  float RewardedAdCoinDeliveryRefTimeSec = 0;
-  int SuccessiveLevelFailCount = 0;
   std::string LevelFailCountKey = "LevelFailCount";
-  bool NextLevelWithWithMultipliedCoinClicked = false;
-  float GameEndAnalyticsTimeRefSec = 0;
-  float LoadRefTimeSec = 0;
-  float LastHeartBeatTimeSec = 0;
-  float LevelStartTimeRefSec = 0;
-  bool LevelFinishAdClosed = false;
-  bool LevelFinishAdShowed = false;
   float MaxLevelEndAdShowupWaitDurationSec = 2;
-  float LevelEndAdShowupRequestTimeRefSec = 0;
   float RewardedCoinMultiplier = 3;
 
   void Describe(engine::Fields& f) override;
@@ -132,6 +111,16 @@ class CAppBase : public engine::Component, public IObserver {
   float GetTimeSinceLevelLoad() const;
   float GetCurrentLevelPlayTime() const;
   EAppState GetAppState() const { return AppState; }
+  float GetLoadRefTimeSec() const { return LoadRefTimeSec; }
+  // Puts the machine in `state` as it stands, without a transition's work: tests and
+  // development tools drive the state table from any row with it.
+  void SetAppState(EAppState state) { AppState = state; }
+  bool GetIsFirstTabReceived() const { return IsFirstTabReceived; }
+  int GetSuccessiveLevelFailCount() const { return SuccessiveLevelFailCount; }
+  float GetLoadingMenuTimeRef() const { return LoadingMenuTimeRef; }  // real clock
+  // What the level-end interstitial reported since it was asked for.
+  bool GetLevelFinishAdClosed() const { return LevelFinishAdClosed; }
+  bool GetLevelFinishAdShowed() const { return LevelFinishAdShowed; }
 
   // Bound to UI buttons.
   void OnShowInventoryClicked();
@@ -164,6 +153,29 @@ class CAppBase : public engine::Component, public IObserver {
   static CSceneManagerBase* SceneManager();
 
  private:
+  // Run time, in order.
+  EAppState AppState = EAppState::Init;
+  float LoadingMenuTimeRef = 0;
+  engine::Ref<CLevelManagerBase> LevelManager;
+  engine::Ref<CGameManagerBase> GameManager;
+  engine::Ref<CGameplayUIBase> GameplayUI;
+  engine::Ref<CUserPersistentData> UserPersistentData;
+  float AutoRestartTimeRefSec = 0;
+  float RestartRefTime = 0;
+  bool IsFirstTabReceived = false;
+  float RewardedAdShowupRefTimeSec = 0;
+  float LevelEndAdDisplayRefTimeSec = 0;
+  float RewardedAdCoinDeliveryRefTimeSec = 0;
+  int SuccessiveLevelFailCount = 0;
+  bool NextLevelWithWithMultipliedCoinClicked = false;
+  float GameEndAnalyticsTimeRefSec = 0;
+  float LoadRefTimeSec = 0;
+  float LastHeartBeatTimeSec = 0;
+  float LevelStartTimeRefSec = 0;
+  bool LevelFinishAdClosed = false;
+  bool LevelFinishAdShowed = false;
+  float LevelEndAdShowupRequestTimeRefSec = 0;
+
   // The instant-load level start that EnterMainMenu runs: the level is loaded and its game
   // started behind the menu, waiting for the first tap.
   void StartLevelBehindMenu();

@@ -86,11 +86,10 @@ class IGlobalAudioPause : public engine::WorldService {
   virtual bool IsGlobalAudioPaused() const = 0;
 };
 
-// The live partner implementing `I`, or null.
+// The live partner implementing `I` in `world`, or null.
 template <class I>
-I* FindFlowPartner() {
-  engine::World* world = engine::World::Current();
-  return world ? world->FindObjectOfType<I>() : nullptr;
+I* FindFlowPartner(const engine::World& world) {
+  return world.FindObjectOfType<I>();
 }
 
 }  // namespace entourage

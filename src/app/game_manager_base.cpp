@@ -47,7 +47,7 @@ void CGameManagerBase::Describe(engine::Fields& f) {
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void CGameManagerBase::OnCreate() {
-  EndGameTimer = CTickTock();
+  EndGameTimer = CTickTock(GetWorld().GetTime());
   Cam = GetSceneObject().GetComponentInChildren<engine::Camera>(true);
   UserPersistentData = GetComponent<CUserPersistentData>();
   if (TargetFrameRateEnable) GetWorld().GetTime().SetTargetFrameRate(TargetFrameRate);
@@ -55,6 +55,8 @@ void CGameManagerBase::OnCreate() {
 }
 
 void CGameManagerBase::OnFirstFrame() { ApplyJoystickGraphics(); }
+
+engine::Camera* CGameManagerBase::GetCam() const { return Cam.Get(); }
 
 void CGameManagerBase::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -65,11 +67,11 @@ void CGameManagerBase::OnFrameTick() { GameManagerStateMachine(); }
 // ---- the game ------------------------------------------------------------------------------
 
 void CGameManagerBase::StartLevel() {
-  EndGameTimer = CTickTock();
+  EndGameTimer = CTickTock(GetWorld().GetTime());
   StartGame();
   GameManagerState = EGameManagerState::Init;
   EndGameState = EEndGameState::YetUndetermined;
-  GameStartTimeSec = CTime::GetTimeFromStartup();
+  GameStartTimeSec = CTime::GetTimeFromStartup(GetWorld().GetTime());
 }
 
 void CGameManagerBase::StartGame() {
@@ -189,8 +191,9 @@ void CGameManagerBase::OnLevelSkipped() {
 
 void CGameManagerBase::SetEndGameStateFailWithReason(EEndGameState val, int fail_reason) {
   EndGameState = val;
-  if (auto* reasons = FindFlowPartner<IFlowLevelFailReasons>())
-    reasons->AddLevelFailReason(fail_reason, CTime::GetTimeFromStartup() - GameStartTimeSec);
+  if (auto* reasons = FindFlowPartner<IFlowLevelFailReasons>(GetWorld()))
+    reasons->AddLevelFailReason(fail_reason,
+                                CTime::GetTimeFromStartup(GetWorld().GetTime()) - GameStartTimeSec);
 }
 
 std::string CGameManagerBase::GetGameResultText() const {
@@ -268,7 +271,7 @@ void CGameManagerBase::GetInputs() {
 }
 
 void CGameManagerBase::OnMouseDownStart() {
-  TouchStart = {CTime::GetTime(), PointerPosition()};
+  TouchStart = {CTime::GetTime(GetWorld().GetTime()), PointerPosition()};
   if (CLevelProcessorBase* processor = LevelProcessor.Get()) processor->OnMouseDownStart();
 }
 
@@ -277,7 +280,7 @@ void CGameManagerBase::OnMouseDown() {
 }
 
 void CGameManagerBase::OnMouseUp() {
-  TouchEnd = {CTime::GetTime(), PointerPosition()};
+  TouchEnd = {CTime::GetTime(GetWorld().GetTime()), PointerPosition()};
   ClassifyRelease();
   if (CLevelProcessorBase* processor = LevelProcessor.Get()) processor->OnMouseUp();
 }
@@ -319,7 +322,7 @@ void CGameManagerBase::LogTouches(bool main_menu) {
   const bool pressed = input.WasPointerPressed();
   const bool released = input.WasPointerReleased();
   if (!pressed && !released) return;  // most frames: no look-up for the hub
-  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>();
+  IFlowAnalytics* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld());
   if (!analytics) return;
   const int zone = analytics->GetSceenTouchZone(PointerPosition());
   if (pressed) {
@@ -411,7 +414,7 @@ engine::Routine CGameManagerBase::FollowOffsetGlide(glm::vec3 to, float duration
   const glm::vec3 from = GetCameraFollowOffset();
   float elapsed = 0;
   while (true) {
-    elapsed += CTime::GetDeltaTime();
+    elapsed += CTime::GetDeltaTime(GetWorld().GetTime());
     const float t = elapsed / duration_sec;
     SetCameraFollowOffset(from + (to - from) * t);
     if (t >= 1) co_return;
@@ -445,11 +448,11 @@ void CGameManagerBase::StartTapAndDragIndicator(float duration_sec, bool exit_fi
 engine::Routine CGameManagerBase::HorizontalDragIndicatorRoutine(float duration_sec,
                                                                  bool exit_first_drag) {
   if (CGameplayUIBase* hud = Hud()) hud->ShowHorizontalDragIndicator();
-  const float ref = CTime::GetTime();
+  const float ref = CTime::GetTime(GetWorld().GetTime());
   while (true) {
     co_await engine::Wait(kDragIndicatorCheckPeriodSec);
     if (exit_first_drag && IsPointerHeld()) break;
-    if (CTime::GetTime() - ref >= duration_sec) break;
+    if (CTime::GetTime(GetWorld().GetTime()) - ref >= duration_sec) break;
   }
   if (CGameplayUIBase* hud = Hud()) hud->HideHorizontalDragIndicator();
   HorizontalDragIndicatorCrHandle = 0;
@@ -458,11 +461,11 @@ engine::Routine CGameManagerBase::HorizontalDragIndicatorRoutine(float duration_
 engine::Routine CGameManagerBase::HorizontalSwipeIndicatorRoutine(float duration_sec,
                                                                   bool exit_first_drag) {
   if (CGameplayUIBase* hud = Hud()) hud->ShowHorizontalSwipeIndicator();
-  const float ref = CTime::GetTime();
+  const float ref = CTime::GetTime(GetWorld().GetTime());
   while (true) {
     co_await engine::NextFrame();
     if (exit_first_drag && IsSwipeDuration(TouchEnd.Time - TouchStart.Time)) break;
-    if (CTime::GetTime() - ref >= duration_sec) break;
+    if (CTime::GetTime(GetWorld().GetTime()) - ref >= duration_sec) break;
   }
   if (CGameplayUIBase* hud = Hud()) hud->HideHorizontalSwipeIndicator();
 }
@@ -470,11 +473,11 @@ engine::Routine CGameManagerBase::HorizontalSwipeIndicatorRoutine(float duration
 engine::Routine CGameManagerBase::TapAndDragIndicatorRoutine(float duration_sec,
                                                              bool exit_first_drag) {
   if (CGameplayUIBase* hud = Hud()) hud->ShowTapAndDragIndicator();
-  const float ref = CTime::GetTime();
+  const float ref = CTime::GetTime(GetWorld().GetTime());
   while (true) {
     co_await engine::NextFrame();
     if (exit_first_drag && IsPointerHeld()) break;
-    if (CTime::GetTime() - ref >= duration_sec) break;
+    if (CTime::GetTime(GetWorld().GetTime()) - ref >= duration_sec) break;
   }
   if (CGameplayUIBase* hud = Hud()) hud->HideTapAndDragIndicator();
 }

@@ -61,29 +61,6 @@ class CGameManagerBase : public engine::Component, public IHudCoinAccount {
   float NearClipDistanceMeter = 0.3f;
   float FarClipDistanceMeter = 1000;
 
-  // Run time.
-  engine::Ref<engine::Camera> Cam;
-  EGameManagerState GameManagerState = EGameManagerState::Wait;
-  EEndGameState EndGameState = EEndGameState::YetUndetermined;
-  engine::Ref<CUserPersistentData> UserPersistentData;
-  CTickTock EndGameTimer;
-  bool IsInFeverMode = false;
-  EMouseState MouseState = EMouseState::Idle;
-  int CoinCollected = 0;
-  float FeverModePercent = 0;
-  float ProgressPercent = 0;
-  int ItemCount = 0;
-  std::string ItemName;
-  glm::vec3 WinParticlesPosition{0, 0, 0};
-  engine::Ref<engine::Component> CameraShaker;  // implements ICameraShaker
-  engine::Ref<engine::SceneObject> CameraRig;
-  engine::Ref<engine::VirtualCamera> mVirtualCamera;
-  SMouseData TouchStart;
-  SMouseData TouchEnd;
-  engine::RoutineHandle HorizontalDragIndicatorCrHandle = 0;
-  float GameStartTimeSec = 0;
-  int Stage = 0;
-
   void Describe(engine::Fields& f) override;
 
   // Overridable steps, in slot order.
@@ -136,6 +113,9 @@ class CGameManagerBase : public engine::Component, public IHudCoinAccount {
   bool GetIsGameRunning() const { return GameManagerState == EGameManagerState::Run; }
   bool GetIsInFeverMode() const { return IsInFeverMode; }
   EGameManagerState GetGameManagerState() const { return GameManagerState; }
+  // Puts the machine in `state` as it stands (tests drive the state table from any row).
+  void SetGameManagerState(EGameManagerState state) { GameManagerState = state; }
+  EMouseState GetMouseState() const { return MouseState; }
 
   // Figures.
   float GetFeverModePercent() const { return FeverModePercent; }
@@ -163,7 +143,11 @@ class CGameManagerBase : public engine::Component, public IHudCoinAccount {
                                   float mid_delay);
 
   // Camera.
+  engine::Camera* GetCam() const;
+  // Finds the rig's virtual camera and the shaker beside it.
   void SetCameraRig(engine::SceneObject* rig);
+  // A shaker of its own (an ICameraShaker component) instead of the one on the rig.
+  void SetCameraShaker(engine::Component* shaker) { CameraShaker = shaker; }
   void SetCameraTarget(engine::SceneObject* target);
   engine::VirtualCamera* GetVirtualCamera() const;
   engine::FollowStage* GetFollowBody() const;
@@ -183,6 +167,10 @@ class CGameManagerBase : public engine::Component, public IHudCoinAccount {
   void StartHorizontalDragIndicator(float duration_sec, bool exit_first_drag);
   void StartHorizontalSwipeIndicator(float duration_sec, bool exit_first_drag);
   void StartTapAndDragIndicator(float duration_sec, bool exit_first_drag);
+  // The running drag indicator's routine, 0 when none runs.
+  engine::RoutineHandle GetHorizontalDragIndicatorHandle() const {
+    return HorizontalDragIndicatorCrHandle;
+  }
 
   // The joystick graphics per ShowJoystickGraphics.
   void ApplyJoystickGraphics();
@@ -202,6 +190,29 @@ class CGameManagerBase : public engine::Component, public IHudCoinAccount {
   void LogTouches(bool main_menu);
 
  private:
+  // Run time.
+  engine::Ref<engine::Camera> Cam;
+  EGameManagerState GameManagerState = EGameManagerState::Wait;
+  EEndGameState EndGameState = EEndGameState::YetUndetermined;
+  engine::Ref<CUserPersistentData> UserPersistentData;
+  CTickTock EndGameTimer;
+  bool IsInFeverMode = false;
+  EMouseState MouseState = EMouseState::Idle;
+  int CoinCollected = 0;
+  float FeverModePercent = 0;
+  float ProgressPercent = 0;
+  int ItemCount = 0;
+  std::string ItemName;
+  glm::vec3 WinParticlesPosition{0, 0, 0};
+  engine::Ref<engine::Component> CameraShaker;  // implements ICameraShaker
+  engine::Ref<engine::SceneObject> CameraRig;
+  engine::Ref<engine::VirtualCamera> mVirtualCamera;
+  SMouseData TouchStart;
+  SMouseData TouchEnd;
+  engine::RoutineHandle HorizontalDragIndicatorCrHandle = 0;
+  float GameStartTimeSec = 0;
+  int Stage = 0;
+
   void ClassifyRelease();
   engine::Routine FollowOffsetGlide(glm::vec3 to, float duration_sec);
   engine::Routine HorizontalDragIndicatorRoutine(float duration_sec, bool exit_first_drag);

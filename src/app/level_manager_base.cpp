@@ -75,7 +75,7 @@ void CLevelManagerBase::LoadLevel() {
 }
 
 bool CLevelManagerBase::NextLevel() {
-  if (auto* analytics = FindFlowPartner<IFlowAnalytics>()) {
+  if (auto* analytics = FindFlowPartner<IFlowAnalytics>(GetWorld())) {
     const CUserPersistentData* user = GetComponent<CUserPersistentData>();
     if (!user) user = CUserPersistentData::Instance.Get();
     analytics->LogIngameCurrency(user ? user->GetTotalCoins() : 0);

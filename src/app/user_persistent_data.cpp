@@ -21,7 +21,7 @@ void CUserPersistentData::UpdateObserver(const std::shared_ptr<CObserverArgs>& a
 
 void CUserPersistentData::OnCreate() {
   Instance = this;
-  Timer = CTickTock();
+  Timer = CTickTock(GetWorld().GetTime());
   if (ForceReset) {
     Reset();
     ForceReset = false;

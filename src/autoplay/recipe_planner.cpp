@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "gameplay/character_so.h"
-#include "gameplay/feromen_follower.h"
 #include "gameplay/recipe_so.h"
 
 namespace entourage {
@@ -96,19 +95,6 @@ class Search {
 };
 
 }  // namespace
-
-bool Attracts(std::span<const EItemType> items, float strength, const SBystanderView& bystander,
-              const SEmitterView& emitter) {
-  if (!emitter.IgnoreGender && bystander.Gender == emitter.Gender) return false;
-  if (bystander.UseThreshold) return strength >= bystander.Resistance;
-  // One taking the player's recipe compares the recipe with itself, so every repeated item
-  // adds pairs: only a recipe of different items stays within the count.
-  const std::span<const EItemType> wants =
-      bystander.TakesPlayerRecipe ? items : std::span(bystander.Wants);
-  // The follower's rule: at least one equal pair, and no more pairs than it has items.
-  const int matches = CFeromenFollower::CountMatches(items, wants);
-  return matches > 0 && matches <= static_cast<int>(wants.size());
-}
 
 bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander,
               const SEmitterView& emitter) {

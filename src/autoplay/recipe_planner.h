@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "gameplay/attraction_rule.h"
 #include "gameplay/character_vocabulary.h"
 
 namespace entourage {
@@ -26,32 +27,14 @@ struct SPropView {
   EItemType Item = EItemType::Money;
 };
 
-// What one bystander answers to.
-struct SBystanderView {
-  std::vector<EItemType> Wants;  // its own item list (ingredient mode)
-  bool TakesPlayerRecipe =
-      false;  // neutral, or handed the player's recipe: it wants what the player has
-  bool UseThreshold = false;
-  float Resistance = 0;
-  EGender Gender = EGender::Male;
-};
-
-// The player's pheromone emitter, as far as the choice depends on it.
-struct SEmitterView {
-  bool IgnoreGender = true;
-  EGender Gender = EGender::Male;
-};
-
 struct STapPlan {
   std::vector<int> Taps;  // indices into the props, in tap order
   const CRecipeSO* Recipe = nullptr;
   int Attracted = 0;  // bystanders the recipe's character attracts
 };
 
-// Whether a character carrying `items` with pheromone `strength` attracts `bystander`.
-bool Attracts(std::span<const EItemType> items, float strength, const SBystanderView& bystander,
-              const SEmitterView& emitter);
-// The same for a character fused from `recipe` (its items and its look's strength).
+// The attraction rule (gameplay/attraction_rule.h) for a character fused from `recipe`: its
+// items and its look's strength.
 bool Attracts(const CRecipeSO& recipe, const SBystanderView& bystander,
               const SEmitterView& emitter);
 int CountAttracted(const CRecipeSO& recipe, std::span<const SBystanderView> bystanders,

@@ -5,11 +5,12 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace entourage {
 
 void CCameraShaker::OnCreate() {
-  Timer.Tick();
+  Timer.Start(GetWorld().GetTime());
   VirtualCam = GetComponent<engine::VirtualCamera>();
   if (!VirtualCam)
     engine::Log::Error("CCameraShaker on \"" + GetSceneObject().GetPath() +
@@ -19,7 +20,7 @@ void CCameraShaker::OnCreate() {
 }
 
 void CCameraShaker::Shake(float amp, float freq, float duration_sec) {
-  Timer.Tick();
+  Timer.Start(GetWorld().GetTime());
   AmpGainInput = amp;
   FreqGainInput = freq;
   DurationSec = duration_sec;

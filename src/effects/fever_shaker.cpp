@@ -24,7 +24,7 @@ void CFeverShaker::OnCreate() {
 }
 
 void CFeverShaker::OnFirstFrame() {
-  Timer.Tick();
+  Timer.Start(GetWorld().GetTime());
   LocalPos = GetSceneObject().GetLocalPosition();
 }
 

@@ -19,7 +19,7 @@ void CLifeController::Describe(engine::Fields& f) {
 }
 
 // The owner sets the fields right after adding the component, so the count starts here.
-void CLifeController::OnFirstFrame() { Timer.Tick(); }
+void CLifeController::OnFirstFrame() { Timer.Start(GetWorld().GetTime()); }
 
 void CLifeController::OnFrameTick() {
   const float t = Timer.Tock();

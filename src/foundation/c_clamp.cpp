@@ -10,6 +10,7 @@ void CClamp::AddLevel(int level, float min_val, float max_val, float clamp_durat
   entry.MaxVal = max_val;
   entry.ClampPeriodSec = clamp_duration_sec;
   entry.Level = level;
+  if (Clock) entry.Timer = CTickTock(*Clock);
   Entries.push_back(entry);
 }
 

@@ -26,6 +26,10 @@ class CClamp {
   int NormalizedValue = 0;        // the level reported
   float LastValue = 0;            // the last input
 
+  // The bands' periods run on `clock`; without one no time passes for them.
+  CClamp() = default;
+  explicit CClamp(const engine::Time& clock) : Clock(&clock) {}
+
   void AddLevel(int level, float min_val, float max_val, float clamp_duration_sec);
   // With no entry in force, or once it has been in force for its period, the first band
   // holding `val` comes into force; a value in no band is logged ("Clamp Entry Not Found"),
@@ -34,6 +38,9 @@ class CClamp {
   int GetNormalizedValue() const { return NormalizedValue; }
   float GetastValue() const { return LastValue; }
   const CClampEntry* GetCurrClampEntry() const;
+
+ private:
+  const engine::Time* Clock = nullptr;
 };
 
 }  // namespace entourage

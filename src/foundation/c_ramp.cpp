@@ -4,6 +4,10 @@
 
 namespace entourage {
 
+float CRamp::GameTime() const { return Clock ? CTime::GetTime(*Clock) : 0.0f; }
+
+float CRamp::FrameDelta() const { return Clock ? CTime::GetDeltaTime(*Clock) : 0.0f; }
+
 void CRamp::Set(float cur_val, float target_val, float rate) {
   State = 0;
   CommandedCurrent = cur_val;
@@ -15,7 +19,7 @@ void CRamp::Set(float cur_val, float target_val, float rate) {
 
 float CRamp::Update() {
   if (!En) return TargetVal;
-  float next = CurrentVal + CTime::GetDeltaTime() * RateOfRamp * Sign;
+  float next = CurrentVal + FrameDelta() * RateOfRamp * Sign;
   switch (State) {
     case 0:
       if (HasReached(CurrentVal, CommandedCurrent)) {

@@ -5,6 +5,10 @@
 // it is put onto the goal on the following update.
 #pragma once
 
+namespace engine {
+class Time;
+}
+
 namespace entourage {
 
 class CRamp {
@@ -17,6 +21,13 @@ class CRamp {
   float Sign = 0;  // +1 or -1 once set
   int State = 0;   // 0: heading for CommandedCurrent; 1: heading for TargetVal
 
+  // A ramp reads the frame delta of the clock it is given; one made without a clock stays put.
+  CRamp() = default;
+  explicit CRamp(const engine::Time& clock) : Clock(&clock) {}
+  // Puts a ramp made without a clock on `clock`.
+  void UseClock(const engine::Time& clock) {
+    if (!Clock) Clock = &clock;
+  }
   virtual ~CRamp() = default;
 
   // Travels from the present value to `cur_val`, then to `target_val`, at `rate` per second.
@@ -32,6 +43,11 @@ class CRamp {
  protected:
   // Whether `val` has reached `goal` moving in the direction of Sign.
   bool HasReached(float val, float goal) const { return Sign > 0 ? val >= goal : val <= goal; }
+  float GameTime() const;
+  float FrameDelta() const;
+
+ private:
+  const engine::Time* Clock = nullptr;
 };
 
 }  // namespace entourage

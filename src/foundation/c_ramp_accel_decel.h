@@ -16,6 +16,12 @@ class CRampAccelDecel {
   float RampRateDecel = 0;  // per second while falling
   CTickTock Timer;          // its reference time is the ramp's construction
 
+  // The timer runs on `clock` from construction; a ramp made without a clock stays put.
+  CRampAccelDecel() = default;
+  explicit CRampAccelDecel(const engine::Time& clock) : Timer(clock) {}
+  // Puts a ramp made without a clock on `clock` (see CTickTock::UseClock).
+  void UseClock(const engine::Time& clock) { Timer.UseClock(clock); }
+
   static constexpr float kReachedDistance = 1e-5f;
 
   // Also picks the rate: the falling one for a target at or below the value.

@@ -1,11 +1,9 @@
 #include "foundation/c_ramp_classic.h"
 
-#include "foundation/c_time.h"
-
 namespace entourage {
 
 void CRampClassic::Set(float cur_val, float target_val, float rate) {
-  const float now = CTime::GetTime();
+  const float now = GameTime();
   LastSetTime = now;
   if (LastUpdateTimeSec < 0) LastUpdateTimeSec = now;
   State = 0;
@@ -18,7 +16,7 @@ void CRampClassic::Set(float cur_val, float target_val, float rate) {
 
 float CRampClassic::Update() {
   if (!En) return TargetVal;
-  const float now = CTime::GetTime();
+  const float now = GameTime();
   float next = CurrentVal + (now - LastUpdateTimeSec) * RateOfRamp * Sign;
   if (HasReached(CurrentVal, TargetVal)) {
     next = TargetVal;

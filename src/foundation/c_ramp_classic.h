@@ -14,6 +14,8 @@ class CRampClassic : public CRamp {
   float LastSetTime = 0;         // game time of the last Set
   float LastUpdateTimeSec = -1;  // game time of the last update; -1 until the first Set
 
+  using CRamp::CRamp;
+
   void Set(float cur_val, float target_val, float rate) override;
   float Update() override;
 };

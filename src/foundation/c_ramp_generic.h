@@ -18,6 +18,12 @@ class CRampGeneric {
   CTickTock Timer;     // its reference time is the ramp's construction
   bool Enabled = true;
 
+  // The timer runs on `clock` from construction; a ramp made without a clock stays put.
+  CRampGeneric() = default;
+  explicit CRampGeneric(const engine::Time& clock) : Timer(clock) {}
+  // Puts a ramp made without a clock on `clock` (see CTickTock::UseClock).
+  void UseClock(const engine::Time& clock) { Timer.UseClock(clock); }
+
   // Within this distance the target counts as reached (a difference of exactly this too).
   static constexpr float kReachedDistance = 1e-5f;
 

@@ -11,7 +11,7 @@
 namespace entourage {
 
 void CSubjectCreator::OnCreate() {
-  CTime::Zeroize();
+  CTime::Zeroize(GetWorld().GetTime());
   CSOA::Reset();
   for (int key = 1; key <= CreatedSubjectCount; ++key)
     CSOA::AddSubject(key, std::make_shared<CSubject>());

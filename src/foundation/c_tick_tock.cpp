@@ -7,19 +7,32 @@
 
 namespace entourage {
 
-CTickTock::CTickTock() : RefTime(CTime::GetTime()) {}
+CTickTock::CTickTock(const engine::Time& clock) : RefTime(CTime::GetTime(clock)), Clock(&clock) {}
+
+float CTickTock::Now() const { return Clock ? CTime::GetTime(*Clock) : 0.0f; }
+
+void CTickTock::UseClock(const engine::Time& clock) {
+  if (Clock) return;
+  Clock = &clock;
+  RefTime = Now();
+}
+
+float CTickTock::Start(const engine::Time& clock) {
+  Clock = &clock;
+  return Tick();
+}
 
 float CTickTock::Tick() {
-  RefTime = CTime::GetTime();
+  RefTime = Now();
   return RefTime;
 }
 
-float CTickTock::Tock() const { return CTime::GetTime() - RefTime; }
+float CTickTock::Tock() const { return Now() - RefTime; }
 
 void CTickTock::CreatedSinceTheBegining() { RefTime = std::numeric_limits<float>::lowest(); }
 
 bool CTickTock::TockPeriodic(float period) {
-  if (CTime::GetTime() - RefTime >= period) {
+  if (Now() - RefTime >= period) {
     Tick();
     return true;
   }

@@ -1,8 +1,14 @@
 // A stopwatch on the CTime clock, with a periodic test and a random wait. A plain value
-// owned by the component that uses it; it runs from its construction.
+// owned by the component that uses it; it runs from its construction on the clock it was
+// given. A stopwatch made without a clock (a member before its component has a world) reads
+// 0 until Start() puts it on one.
 #pragma once
 
 #include <cstdint>
+
+namespace engine {
+class Time;
+}
 
 namespace entourage {
 
@@ -16,8 +22,14 @@ class CTickTock {
   float RandomWaitTime = 0;
   ERandomWaitState RandomWaitState = ERandomWaitState::Init;
 
-  CTickTock();
+  CTickTock() = default;
+  explicit CTickTock(const engine::Time& clock);
 
+  // Puts the stopwatch on `clock` and restarts it; returns the time it restarted at.
+  float Start(const engine::Time& clock);
+  // Puts a stopwatch that has no clock yet on `clock`, counting from now; one that has a clock
+  // keeps it and its reference time. For members of components, called once they have a world.
+  void UseClock(const engine::Time& clock);
   // Restarts the stopwatch; returns the time it restarted at.
   float Tick();
   // Seconds since the last Tick() or construction.
@@ -30,6 +42,11 @@ class CTickTock {
   // Polled once per frame tick: true once per wait of a length drawn from [min_time, max_time];
   // the call after a true result starts a new wait with a fresh draw.
   bool RandomWait(float min_time, float max_time);
+
+ private:
+  float Now() const;
+
+  const engine::Time* Clock = nullptr;
 };
 
 }  // namespace entourage

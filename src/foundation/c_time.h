@@ -1,7 +1,10 @@
-// The game's clock: the engine's game clock measured from a start-up reference, on the
-// world the game runs in (engine::World::Current()). With no world there is no clock: every
-// query answers 0.
+// The game's clock: the engine's game clock measured from a start-up reference. Every query
+// names the clock it reads (the caller's world's), so nothing here reaches for a world.
 #pragma once
+
+namespace engine {
+class Time;
+}
 
 namespace entourage {
 
@@ -13,17 +16,17 @@ class CTime {
   static CTime& GetInstance();
 
   // Called once at start-up by the subject creator.
-  static void Zeroize();
-  static float GetTime();
-  static float GetDeltaTime();
-  static float GetTimeDiff(float ref_time);
+  static void Zeroize(const engine::Time& clock);
+  static float GetTime(const engine::Time& clock);
+  static float GetDeltaTime(const engine::Time& clock);
+  static float GetTimeDiff(const engine::Time& clock, float ref_time);
   // Strictly more than the duration has passed.
-  static bool ElpTime(float ref_time, float elp_duration);
-  static bool ElpTimeMs(float ref_time, float elp_duration_ms);
+  static bool ElpTime(const engine::Time& clock, float ref_time, float elp_duration);
+  static bool ElpTimeMs(const engine::Time& clock, float ref_time, float elp_duration_ms);
   // The real clock since the app started, not relative to StartUpTime.
-  static float GetTimeFromStartup();
+  static float GetTimeFromStartup(const engine::Time& clock);
   // Physics ticks per second.
-  static float GetFreq();
+  static float GetFreq(const engine::Time& clock);
 };
 
 }  // namespace entourage

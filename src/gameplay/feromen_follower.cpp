@@ -6,6 +6,7 @@
 #include "app/game_manager_base.h"
 #include "app/product_specific_app.h"
 #include "gameplay/attraction_partners.h"
+#include "gameplay/attraction_rule.h"
 #include "gameplay/feromen_supplier.h"
 #include "gameplay/neutor_changer.h"
 #include "gameplay/player_partners.h"
@@ -115,7 +116,15 @@ void CFeromenFollower::ReArmWhenFarFromTarget() {
   // Most bystanders stand at home already armed; only a disarmed one needs the distance.
   if (!volume || volume->IsEnabled() || !target) return;
   const float distance = glm::distance(target->GetPosition(), GetSceneObject().GetPosition());
-  if (distance >= CFeromenSupplier::Radius + kReArmMargin) volume->SetEnabled(true);
+  if (distance >= FollowedEmitterReach(*target) + kReArmMargin) volume->SetEnabled(true);
+}
+
+float CFeromenFollower::FollowedEmitterReach(const engine::SceneObject& target) {
+  if (!FollowedEmitter)
+    FollowedEmitter =
+        dynamic_cast<engine::Component*>(target.GetComponentInParent<IFeromenEmitter>());
+  const auto* emitter = dynamic_cast<const IFeromenEmitter*>(FollowedEmitter.Get());
+  return emitter ? emitter->GetEffectRadius() : 0.0f;
 }
 
 // ---- the rules -------------------------------------------------------------------------------
@@ -137,32 +146,35 @@ void CFeromenFollower::Effect(float feromen_strength, std::span<const EItemType>
 
 int CFeromenFollower::CountMatches(std::span<const EItemType> effector_items,
                                    std::span<const EItemType> own_items) {
-  int matches = 0;
-  for (EItemType e : effector_items)
-    for (EItemType c : own_items) matches += e == c ? 1 : 0;
-  return matches;
+  return CountItemPairs(effector_items, own_items);
 }
 
 void CFeromenFollower::CompareIngredients(std::span<const EItemType> effector_items) {
   const std::span<const EItemType> own = GetComperationItems();
-  const int matches = CountMatches(effector_items, own);
-  if (matches == 0) {
+  const EPairAnswer answer =
+      AnswerToPairs(CountItemPairs(effector_items, own), static_cast<int>(own.size()));
+  if (answer == EPairAnswer::Mismatch) {
     NoMatchReaction();
     return;
   }
   if (engine::Collider* volume = DetectionCollider.Get()) volume->SetEnabled(false);
   OnMoveState.Raise();
-  const int size = static_cast<int>(own.size());
-  if (matches == size) {
-    StartFollowing(EFollowerState::Permanent);
-  } else if (matches < size) {
-    StartFollowing(ChangeLossyToPermemant ? EFollowerState::Permanent : EFollowerState::Losely);
+  switch (answer) {
+    case EPairAnswer::FollowsFully:
+      StartFollowing(EFollowerState::Permanent);
+      break;
+    case EPairAnswer::FollowsPartly:
+      StartFollowing(ChangeLossyToPermemant ? EFollowerState::Permanent : EFollowerState::Losely);
+      break;
+    case EPairAnswer::Mismatch:
+    case EPairAnswer::TooManyPairs:
+      // The bystander stays Idle, out of reach until it is re-armed.
+      break;
   }
-  // More pairs than items: the bystander stays Idle, out of reach until it is re-armed.
 }
 
 void CFeromenFollower::CompareStrength(float feromen_strength) {
-  if (feromen_strength >= ResistanceStrength && FollowerState == EFollowerState::Idle &&
+  if (StrongEnough(feromen_strength, ResistanceStrength) && FollowerState == EFollowerState::Idle &&
       CanBeAttracted) {
     if (engine::Collider* volume = DetectionCollider.Get()) volume->SetEnabled(false);
     StartFollowing(EFollowerState::Permanent);
@@ -249,6 +261,7 @@ void CFeromenFollower::ForceIdleState() {
 // ---- set by others ---------------------------------------------------------------------------
 
 void CFeromenFollower::SetFollowTarget(engine::SceneObject* target, glm::vec3 offset) {
+  if (FollowTarget.Get() != target) FollowedEmitter = nullptr;
   FollowTarget = target;
   Offset = offset;
 }

@@ -1,11 +1,12 @@
 // Sits on every bystander and decides whether the player's pheromone attracts it. The emitter
-// calls Effect every frame while the bystander's detection volume is in reach. In ingredient
-// mode the player's items are compared with the bystander's, counting every equal pair (so
-// repeated items count more than once); in threshold mode the pheromone strength must reach
-// the bystander's resistance. An attracted bystander switches its detection volume off, joins
-// the level's follower list and walks after the player at its own offset; a Permanent
-// follower falls away, with every other one, when the player slips on a wet floor. Once back
-// at home and far enough from the player its volume comes back on and it can be reached again.
+// calls Effect every frame while the bystander's detection volume is in reach. The decision
+// is the attraction rule (attraction_rule.h): in ingredient mode the player's items are
+// compared with the bystander's, counting every equal pair (so repeated items count more than
+// once); in threshold mode the pheromone strength must reach the bystander's resistance. An
+// attracted bystander switches its detection volume off, joins the level's follower list and walks
+// after the player at its own offset; a Permanent follower falls away, with every other one, when
+// the player slips on a wet floor. Once back at home and far enough from the player its volume
+// comes back on and it can be reached again.
 //
 // The step function in OnFrameTick reads like the follower's state table; nothing is done
 // while the navigation agent is switched off (the finish line-up does that).
@@ -40,7 +41,7 @@ class CFeromenFollower : public engine::Component {
   static constexpr float kIdleStoppingDistance = 0.85f;
   static constexpr float kFollowStoppingDistance = 3;
   static constexpr float kMismatchCooldownSec = 2;
-  static constexpr float kReArmMargin = 1;  // beyond the emitter's Radius
+  static constexpr float kReArmMargin = 1;  // beyond the followed emitter's EffectRadius
 
   // Design-time fields, in order.
   engine::Ref<CNeutorChanger> NeutorChanger;
@@ -77,7 +78,7 @@ class CFeromenFollower : public engine::Component {
   void Effect(float feromen_strength, std::span<const EItemType> effector_items);
   void CompareIngredients(std::span<const EItemType> effector_items);
   void CompareStrength(float feromen_strength);
-  // Every equal pair of an effector item and one of this bystander's items.
+  // Every equal pair of an effector item and one of this bystander's items (CountItemPairs).
   static int CountMatches(std::span<const EItemType> effector_items,
                           std::span<const EItemType> own_items);
 
@@ -118,10 +119,13 @@ class CFeromenFollower : public engine::Component {
   void FireMovementNotification(engine::NavAgent& agent);
   void WalkBehindTarget(engine::NavAgent& agent);
   void ReArmWhenFarFromTarget();
+  // The reach of the emitter on FollowTarget or above it (0 without one).
+  float FollowedEmitterReach(const engine::SceneObject& target);
   void ReportOnce(std::string_view field, std::string_view message);
 
   engine::Ref<CRecipeSO> ComperationRecipe;
-  engine::Ref<engine::Component> FallEmitter;  // the emitter Fall is subscribed to
+  engine::Ref<engine::Component> FallEmitter;      // the emitter Fall is subscribed to
+  engine::Ref<engine::Component> FollowedEmitter;  // found on FollowTarget when first needed
   int FallSubscription = 0;
   bool Reported = false;
 };

@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "gameplay/attraction_rule.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/gameplay_feedback.h"
 #include "gameplay/slippery_floor.h"
@@ -55,7 +56,6 @@ std::span<const EItemType> CFeromenSupplier::GetComperationItems() const {
 
 void CFeromenSupplier::OnFrameTick() {
   if (CanAttract) Secrete();
-  Radius = EffectRadius;
   if (GetWorld().GetTime().GetFrameCount() % kWetFloorCheckPeriodFrames == 0) CheckWetFloor();
 }
 
@@ -69,7 +69,8 @@ void CFeromenSupplier::Secrete() {
   for (engine::Collider* volume : Reached) {
     CFeromenFollower* follower = volume->GetSceneObject().GetComponent<CFeromenFollower>();
     if (!follower) continue;
-    if (IgnoreGender || follower->GetGender() != Gender) follower->Effect(FeromenStrength, items);
+    if (PheromoneReaches(IgnoreGender, Gender, follower->GetGender()))
+      follower->Effect(FeromenStrength, items);
   }
 }
 

@@ -46,10 +46,6 @@ class CFeromenSupplier : public engine::Component, public IFeromenEmitter {
   std::vector<std::string> SlipperyLayer;  // layer names of the wet floors
   std::vector<EItemType> ComperationItems;
 
-  // The reach of the last emitter that ticked; bystanders re-arm once they are farther than
-  // this (plus one) from the player.
-  static inline float Radius = 0;
-
   // Run time.
   bool CanAttract = true;
   CCallbackList OnFall;
@@ -64,6 +60,7 @@ class CFeromenSupplier : public engine::Component, public IFeromenEmitter {
   void SetFeromenStrength(float strength) override { FeromenStrength = strength; }
   void SetReAtract() override { CanAttract = true; }
   CCallbackList& GetOnFall() override { return OnFall; }
+  float GetEffectRadius() const override { return EffectRadius; }
 
   // `owner` drops the callback once it is destroyed. Returns an id for the unsubscribe.
   int SubscribeOnFall(CCallbackList::Callback callback, engine::Object* owner = nullptr) {

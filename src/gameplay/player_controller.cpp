@@ -64,7 +64,7 @@ void CPlayerController::OnFirstFrame() {
   SubscribeToApp();
   BuildWalkEffects();
   SubscribeToFall();
-  SelectionRamp = CRampGeneric();  // its timer starts now
+  SelectionRamp = CRampGeneric(GetWorld().GetTime());  // its timer starts now
   SelectionRamp.SetEnabled(true);
   SelectionRamp.RampRate = kSelectionRampRate;
 }

@@ -33,6 +33,8 @@ class IFeromenEmitter {
   virtual void SetReAtract() = 0;
   // Raised when the player steps on a wet floor.
   virtual CCallbackList& GetOnFall() = 0;
+  // How far the pheromone reaches; a follower of this emitter re-arms beyond it.
+  virtual float GetEffectRadius() const = 0;
 };
 
 // The level's follower list and player (CProductSpecificLevelManager).

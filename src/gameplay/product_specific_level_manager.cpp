@@ -104,6 +104,18 @@ bool CProductSpecificLevelManager::IsInTheList(const engine::SceneObject* follow
                                  });
 }
 
+void CProductSpecificLevelManager::ValidateInvariants(std::vector<std::string>& broken) const {
+  if (IsFinishStarted()) return;
+  std::vector<const engine::SceneObject*> listed;
+  for (const engine::Ref<engine::SceneObject>& f : Followers)
+    if (const engine::SceneObject* object = f.Get()) listed.push_back(object);
+  std::sort(listed.begin(), listed.end());
+  const auto twice = std::adjacent_find(listed.begin(), listed.end());
+  if (twice != listed.end())
+    broken.push_back("CProductSpecificLevelManager on \"" + GetSceneObject().GetPath() +
+                     "\": follower \"" + (*twice)->GetPath() + "\" is listed twice");
+}
+
 IAttractionHaptics* CProductSpecificLevelManager::GetHaptics() {
   if (!HapticsSearched) {
     HapticsSearched = true;

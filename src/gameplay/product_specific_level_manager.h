@@ -11,6 +11,7 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "app/callback_list.h"
@@ -79,6 +80,9 @@ class CProductSpecificLevelManager : public CLevelManagerBase, public IPlayerLev
   // Removes entry `i`, without the notification; an index outside the list is logged.
   void RemoveFromTheListAt(int i);
   bool IsInTheList(const engine::SceneObject* follower) const;
+  // Validation: until the finish no follower is listed twice (a follower joins only when it
+  // is not listed; the development shortcut that finishes at once lists everyone again).
+  void ValidateInvariants(std::vector<std::string>& broken) const override;
 
   // `owner` drops the callback once it is destroyed. Returns an id for the unsubscribe.
   int SubscribeOnFollowerCountChanged(CCallbackList::Callback callback,

@@ -65,6 +65,7 @@ void CThirdPersonCam::OnFirstFrame() {
     engine::Log::Error("CThirdPersonCam on \"" + GetSceneObject().GetPath() +
                        "\": field \"Cam\": no object tagged \"MainCamera\"; the camera stays");
   }
+  DeltaMovementRamp.UseClock(GetWorld().GetTime());
   DeltaMovementRamp.SetRampRateAccel(CamDeltaMovementSpeed);
   DeltaMovementRamp.SetRampRateDecel(CamDeltaMovementSpeed);
   DeltaMovementRamp.Start(0);
@@ -166,6 +167,7 @@ void CCameraOrbitController::Operations(engine::OpTable& ops) {
 void CCameraOrbitController::OnCreate() { Instance = this; }
 
 void CCameraOrbitController::OnFirstFrame() {
+  AzimuthRamp.UseClock(GetWorld().GetTime());
   AzimuthRamp.SetRampRate(kAzimuthRateDegPerSec);
   if (!FollowBody) FollowBody = FindRigCamera(GetWorld());
   engine::VirtualCamera* rig = FollowBody.Get();
@@ -174,6 +176,7 @@ void CCameraOrbitController::OnFirstFrame() {
     return;
   }
   CurrentFollowOffset = rig->GetFollowOffset();
+  InputControllerTimer.UseClock(GetWorld().GetTime());
   InputControllerTimer.Tick();
   engine::Camera* main = engine::Camera::Main(GetWorld());
   if (main) LookAt2CameraVec = main->GetSceneObject().GetPosition() - rig->GetLookAtPosition();

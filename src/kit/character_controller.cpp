@@ -171,6 +171,7 @@ void CCharacterControllerDynamicTurnWrtToHorizantalAxis::Describe(engine::Fields
 
 void CCharacterControllerDynamicTurnWrtToHorizantalAxis::OnCreate() {
   CCharacterControllerBase::OnCreate();
+  HeadingRamp.UseClock(GetWorld().GetTime());
   HeadingRamp.SetRampRate(MaxHeadingRateDegPerSec);
 }
 
@@ -323,6 +324,7 @@ void CCharacterController::Describe(engine::Fields& f) {
 
 void CCharacterController::OnCreate() {
   mNavAgent = GetSceneObject().GetComponent<engine::NavAgent>();
+  HeadingRamp.UseClock(GetWorld().GetTime());
   HeadingRamp.SetRampRate(MaxHeadingRateDegPerSec);
   WallMask = WallMaskOf(*this, WallLayers);
   if (!mJoystick) mJoystick = SCharacterRig::FindJoystick(GetWorld());
@@ -388,6 +390,7 @@ void CCharacterControllerJoystickTurnAround::Describe(engine::Fields& f) {
 
 void CCharacterControllerJoystickTurnAround::OnCreate() {
   mNavAgent = GetSceneObject().GetComponent<engine::NavAgent>();
+  HeadingRamp.UseClock(GetWorld().GetTime());
   HeadingRamp.SetRampRate(MaxHeadingRateDegPerSec);
   HeadingRamp.Start(GetSceneObject().GetLocalEulerAngles().y);
   WallMask = WallMaskOf(*this, WallLayers);

@@ -10,6 +10,7 @@
 
 #include "app/prefs_command.h"
 #include "app/scene_manager_base.h"
+#include "autoplay/level_plan.h"
 #include "game/game_setup.h"
 #include "gameplay/content_checks.h"
 #include "platform/engine/input.h"
@@ -218,6 +219,31 @@ int EditPrefs(const PrefsOptions& options) {
     status = PrefsClear(std::cout);
   engine::Prefs::Global().Close();
   return status;
+}
+
+int PrintLevelPlan(const PlanOptions& options) {
+  engine::World world(options.ContentDir);
+  SetUpWorld(world, {options.ContentDir, options.DataDir, 1, false});
+  if (!world.LoadSceneNow(options.Scene)) {
+    std::fprintf(stderr, "plan: scene \"%s\" does not load from %s\n", options.Scene.c_str(),
+                 options.ContentDir.c_str());
+    return 2;
+  }
+  const SLevelPlan plan = PlanLevel(world);
+  if (options.Json) {
+    std::printf("%s\n", LevelPlanJson(plan).c_str());
+  } else {
+    std::printf("%s: %d bystanders, best", plan.Scene.c_str(), plan.Bystanders);
+    for (const std::string& best : plan.Best) std::printf(" %s", best.c_str());
+    for (const SGatePlan& gate : plan.Gates)
+      std::printf(", %c%d@%d (%d gathered)", gate.Kind, gate.Count, static_cast<int>(gate.Z),
+                  gate.Gathered);
+    std::printf(", %d at the finish: %s\n", plan.FinalFollowers,
+                plan.Winnable ? "winnable" : "NOT winnable");
+  }
+  for (const std::string& problem : plan.Problems)
+    std::fprintf(stderr, "plan: %s\n", problem.c_str());
+  return plan.Winnable ? 0 : 1;
 }
 
 int CheckContent(const CheckOptions& options) {

@@ -31,6 +31,13 @@ struct PrefsOptions {
   std::string DataDir;
 };
 
+struct PlanOptions {
+  std::string Scene;
+  bool Json = false;
+  std::string ContentDir = ENTOURAGE_CONTENT_DIR;
+  std::string DataDir;
+};
+
 // `entourage events`: the records of the analytics SDKs' event store.
 struct EventsOptions {
   std::string DataDir;
@@ -48,6 +55,9 @@ struct CollectorOptions {
 int RunGame(const RunOptions& options);
 int PrintEvents(const EventsOptions& options);
 int RunCollector(const CollectorOptions& options);
+// Prints the level's plan (autoplay/level_plan.h); 0 when the level is winnable, 1 when it is
+// not, 2 when the scene does not load.
+int PrintLevelPlan(const PlanOptions& options);
 int EditPrefs(const PrefsOptions& options);
 int CheckContent(const CheckOptions& options);
 

@@ -208,6 +208,18 @@ int main(int argc, char** argv) {
   // `prefs list --data-dir D` as well as `prefs --data-dir D list`.
   for (CLI::App* action : prefs_actions) action->fallthrough();
 
+  entourage::PlanOptions plan;
+  plan.ContentDir = content_dir;
+  CLI::App* plan_cmd = app.add_subcommand(
+      "plan",
+      "Print a level's plan as the game works it out: who each recipe attracts, what each "
+      "gate asks of the best one; exit status 1 when the level cannot be won");
+  plan_cmd->add_option("SCENE", plan.Scene, "The level scene")->required();
+  plan_cmd->add_flag("--json", plan.Json, "Print the plan as JSON");
+  plan_cmd->add_option("--content", plan.ContentDir, "Content folder")->capture_default_str();
+  plan_cmd->add_option("--data-dir", plan.DataDir,
+                       "Folder of the saved progress (default: the user's data folder)");
+
   entourage::AutoplayOptions autoplay;
   autoplay.ContentDir = content_dir;
   CLI::App* autoplay_cmd = app.add_subcommand(
@@ -275,7 +287,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-' && !IsKnownCommand(app, argv[1]))
     return Refuse(
         std::string("unknown command \"") + argv[1] +
-        "\" (commands: run, check-content, prefs, autoplay, events, collector; see --help)");
+        "\" (commands: run, check-content, prefs, autoplay, plan, events, collector; see --help)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -291,9 +303,11 @@ int main(int argc, char** argv) {
   }
   if (*collector_cmd) return entourage::RunCollector(collector);
 
-  const bool uses_content = *run_cmd || *check_cmd || *autoplay_cmd;
-  const std::string& chosen_content =
-      *run_cmd ? run.ContentDir : (*check_cmd ? check.ContentDir : autoplay.ContentDir);
+  const bool uses_content = *run_cmd || *check_cmd || *autoplay_cmd || *plan_cmd;
+  const std::string& chosen_content = *run_cmd     ? run.ContentDir
+                                      : *check_cmd ? check.ContentDir
+                                      : *plan_cmd  ? plan.ContentDir
+                                                   : autoplay.ContentDir;
   if (uses_content && chosen_content.empty())
     return Refuse("no content folder found beside the executable; pass --content DIR");
 
@@ -315,6 +329,8 @@ int main(int argc, char** argv) {
     status = entourage::RunGame(run);
   } else if (*check_cmd) {
     status = entourage::CheckContent(check);
+  } else if (*plan_cmd) {
+    status = entourage::PrintLevelPlan(plan);
   }
   engine::Folders::ReportWriteFailures();
   return status;

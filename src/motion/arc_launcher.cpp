@@ -24,6 +24,7 @@ void CArcLauncher::Describe(engine::Fields& f) {
 }
 
 void CArcLauncher::OnFrameTick() {
+  Timer.UseClock(GetWorld().GetTime());
   if (IntervalSec > 0 && Timer.TockPeriodic(IntervalSec)) Launch();
 }
 

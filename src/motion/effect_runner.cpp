@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace entourage {
 
@@ -62,6 +63,7 @@ void CEffectRunner::StartEffect(int id) {
 void CEffectRunner::StopEffect(int id) {
   if (CEffectBase* effect = Find(id, "StopEffect")) {
     effect->EffectState = EEffectState::Fadeout;
+    effect->Timer.UseClock(GetWorld().GetTime());
     effect->Timer.Tick();
   }
 }
@@ -81,6 +83,7 @@ float FadePercent(float elapsed, float duration) {
 }  // namespace
 
 void CEffectRunner::UpdateEffect(CEffectBase& e) {
+  e.Timer.UseClock(GetWorld().GetTime());
   const float elapsed = e.Timer.Tock();
   switch (e.EffectState) {
     case EEffectState::Idle:

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "platform/physics/physics_body.h"
 
 namespace entourage {
@@ -54,6 +55,7 @@ void CHommingGuidance::Init() {
       Body->MaxAngularVelocity = glm::length(AngularVelOfObjectDegPerSec);
     }
   }
+  Timer.UseClock(GetWorld().GetTime());
   Timer.Tick();
   Launched = true;
 }
@@ -61,7 +63,7 @@ void CHommingGuidance::Init() {
 void CHommingGuidance::OnFrameTick() {
   if (!Launched || !GuidanceEnabled) return;
   engine::SceneObject& self = GetSceneObject();
-  const float dt = CTime::GetDeltaTime();
+  const float dt = CTime::GetDeltaTime(GetWorld().GetTime());
   if (!(dt > 0)) return;
   const glm::vec3 to = Target ? Target->GetPosition() - self.GetPosition() : Dir;
   const float dist = glm::length(to);

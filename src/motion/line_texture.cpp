@@ -6,6 +6,7 @@
 #include "foundation/c_time.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace entourage {
 
@@ -49,7 +50,8 @@ void CTextureOffsetAnimation::OnFrameTick() {
   engine::Material& material = Target->GetMaterial();
   // A repeating texture looks the same a whole tile on, so the offset is kept within one
   // tile, where a float stays precise however long the game runs.
-  const glm::vec2 offset = material.GetTextureOffset() + CTime::GetTime() * OffsetPerSec;
+  const glm::vec2 offset =
+      material.GetTextureOffset() + CTime::GetTime(GetWorld().GetTime()) * OffsetPerSec;
   material.SetTextureOffset({std::fmod(offset.x, 1.0f), std::fmod(offset.y, 1.0f)});
 }
 

@@ -122,7 +122,7 @@ void CMotionLoop::Describe(engine::Fields& f) {
 }
 
 void CMotionLoop::OnActivate() {
-  StartTime = CTime::GetTime();
+  StartTime = CTime::GetTime(GetWorld().GetTime());
   if (RandomTimeOffset && LoopSpeed != 0 && std::isfinite(LoopSpeed))
     TimeOffset = engine::Random::Global().Value01() / LoopSpeed;
 }
@@ -166,7 +166,7 @@ void CMotionLoop::OnFrameTick() {
   if (!Started || MovesBody() || !ObjectTransform) return;
   SetWrapMode();
   if (Paused)
-    StartTime += CTime::GetDeltaTime();
+    StartTime += CTime::GetDeltaTime(GetWorld().GetTime());
   else
     SetMotion();
 }
@@ -174,7 +174,8 @@ void CMotionLoop::OnFrameTick() {
 void CMotionLoop::OnPhysicsTick() {
   if (!Started || !MovesBody()) return;
   if (Paused)
-    StartTime += CTime::GetDeltaTime();  // the physics step, inside a physics tick
+    StartTime +=
+        CTime::GetDeltaTime(GetWorld().GetTime());  // the physics step, inside a physics tick
   else
     SetMotion();
 }
@@ -195,8 +196,8 @@ void CMotionLoop::SetMotion() {
 
 float CMotionLoop::EvaluateCurve() {
   float m = Momentum;
-  if (IsAdditive) m *= CTime::GetDeltaTime();
-  const float time = (CTime::GetTime() - StartTime + TimeOffset) * LoopSpeed;
+  if (IsAdditive) m *= CTime::GetDeltaTime(GetWorld().GetTime());
+  const float time = (CTime::GetTime(GetWorld().GetTime()) - StartTime + TimeOffset) * LoopSpeed;
   if ((!CallOnce || TriggerCounter == 0) && static_cast<float>(TriggerCounter) < std::trunc(time)) {
     ++TriggerCounter;
     engine::InvokeBindings(CallMethods, *this, "CallMethods");

@@ -4,6 +4,7 @@
 
 #include "foundation/c_time.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace entourage {
 
@@ -26,7 +27,7 @@ void CObjectMover::OnFrameTick() {
     // Every leg after the first runs from one extreme, past the start, to the other.
     DistanceCoveredMeter = -MaximumMoveDistanceMeter;
   }
-  const float dt = CTime::GetDeltaTime();
+  const float dt = CTime::GetDeltaTime(GetWorld().GetTime());
   DistanceCoveredMeter += dt * std::fabs(MoveDeltaMeterPerSec);
   if (DistanceCoveredMeter >= MaximumMoveDistanceMeter) IsDirectionChange = true;
   GetSceneObject().Translate(MovementAxis * MoveDeltaMeterPerSec * dt, false);
@@ -48,7 +49,7 @@ void CObjectRotater::OnFrameTick() {
     IsDirectionChanged = false;
     RotatedDegree = -MaximumRotationDegree;
   }
-  const float dt = CTime::GetDeltaTime();
+  const float dt = CTime::GetDeltaTime(GetWorld().GetTime());
   RotatedDegree += dt * std::fabs(RotationDeltaAnglePerSec);
   if (RotatedDegree >= MaximumRotationDegree) IsDirectionChanged = true;
   engine::SceneObject& self = GetSceneObject();

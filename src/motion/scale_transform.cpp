@@ -7,6 +7,7 @@
 #include "foundation/c_time.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "ui/easing.h"
 
 namespace entourage {
@@ -20,8 +21,7 @@ void CScaleTransform::Scale(glm::vec3 from, glm::vec3 to, float duration_sec) {
 }
 
 engine::Routine CScaleTransform::ScaleRoutine(glm::vec3 from, glm::vec3 to, float duration_sec) {
-  CTickTock timer;
-  timer.Tick();
+  CTickTock timer(GetWorld().GetTime());
   for (;;) {
     // No time to spend (or none given) is a change already over.
     const float p = duration_sec > 0 ? timer.Tock() / duration_sec : 2.0f;
@@ -53,7 +53,7 @@ void CBlinker::Describe(engine::Fields& f) {
 }
 
 void CBlinker::OnFirstFrame() {
-  Timer = CTickTock();
+  Timer = CTickTock(GetWorld().GetTime());
   OriginalLocalScale = GetSceneObject().GetLocalScale();
   OriginalScaleCaptured = true;
   if (BlinkOnAwake) StartBlink(DurationSec, Freq, MinScale);
@@ -63,7 +63,7 @@ void CBlinker::StartBlink(float duration, float freq, float relative_min_scale) 
   DurationSec = duration;
   Freq = freq;
   MinScale = relative_min_scale;
-  Timer = CTickTock();
+  Timer = CTickTock(GetWorld().GetTime());
   if (!OriginalScaleCaptured) {
     OriginalLocalScale = GetSceneObject().GetLocalScale();
     OriginalScaleCaptured = true;
@@ -73,7 +73,7 @@ void CBlinker::StartBlink(float duration, float freq, float relative_min_scale) 
 
 void CBlinker::OnFrameTick() {
   if (!Active) return;
-  const float t = CTime::GetTime();
+  const float t = CTime::GetTime(GetWorld().GetTime());
   const float s = BiasScale + MinScale +
                   (std::sin(2 * std::numbers::pi_v<float> * Freq * t) + 1) / 2 * (1 - MinScale);
   if (std::isfinite(s)) GetSceneObject().SetLocalScale({s, s, s});

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace entourage {
 
@@ -50,7 +51,7 @@ void CSinusPathController::OnPhysicsTick() {
     return;
   }
   // In a physics tick the frame time is the physics step.
-  ParametricDist += CTime::GetDeltaTime() * SpeedMetersPerSec / DistanceMeter;
+  ParametricDist += CTime::GetDeltaTime(GetWorld().GetTime()) * SpeedMetersPerSec / DistanceMeter;
   const bool done = ParametricDist >= 1;
   if (done) ParametricDist = 1;
   GetSceneObject().SetPosition(

@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace entourage {
 
@@ -38,6 +39,7 @@ void CSplineFollower::Describe(engine::Fields& f) {
 
 void CSplineFollower::OnFirstFrame() {
   RightRamp = CRampGeneric();
+  RightRamp.UseClock(GetWorld().GetTime());
   RightRamp.SetRampRate(20);
   RightRamp.Start(0);
   InitialPos = GetSceneObject().GetPosition();
@@ -61,7 +63,7 @@ void CSplineFollower::OnFrameTick() {
     Reported = true;
     return;
   }
-  UpdatePosition(CTime::GetDeltaTime());
+  UpdatePosition(CTime::GetDeltaTime(GetWorld().GetTime()));
 }
 
 void CSplineFollower::ComputeSplineVectorsByDistance(float d, glm::vec3& tangent, glm::vec3& right,

@@ -26,7 +26,7 @@ void CVelocityController::Describe(engine::Fields& f) {
 void CVelocityController::SetVelocity(glm::vec3 target_vel, float control_time_sec) {
   TargetVelocity = target_vel;
   ControlDurationSec = control_time_sec;
-  ControlStartTime = CTime::GetTime();
+  ControlStartTime = CTime::GetTime(GetWorld().GetTime());
   ReachedTargetSpeed = false;
   Enabled = true;
   SetEnabled(true);
@@ -38,7 +38,7 @@ void CVelocityController::OnPhysicsTick() {
     SetEnabled(false);
     return;
   }
-  if (CTime::GetTime() - ControlStartTime > ControlDurationSec) return;
+  if (CTime::GetTime(GetWorld().GetTime()) - ControlStartTime > ControlDurationSec) return;
   auto* body = GetSceneObject().GetComponent<engine::PhysicsBody>();
   if (!body) return;
   const float target_speed = glm::length(TargetVelocity);
@@ -59,7 +59,7 @@ void CConstantVelocityController::Describe(engine::Fields& f) {
 void CConstantVelocityController::OnPhysicsTick() {
   auto* body = GetSceneObject().GetComponent<engine::PhysicsBody>();
   if (!body) return;
-  const float since = CTime::GetTime() - SetTime;
+  const float since = CTime::GetTime(GetWorld().GetTime()) - SetTime;
   const float step = static_cast<float>(GetWorld().GetTime().GetFixedDeltaTime());
   if (since > 5 * step && since <= UpdateTimeSec) body->Velocity = ConstantVelocity;
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/world.h"
 #include "services/analytics_names.h"
 
 namespace entourage {
@@ -158,7 +159,7 @@ int CAnalyticsManager::GetAttemptCount() const {
 
 int CAnalyticsManager::GetStage() const {
   CGameManagerBase* game = CGameManagerBase::Instance.Get();
-  return game ? game->Stage : -1;
+  return game ? game->GetStage() : -1;
 }
 
 int CAnalyticsManager::GetScore() const {
@@ -168,7 +169,7 @@ int CAnalyticsManager::GetScore() const {
 
 float CAnalyticsManager::GetTimeSinceLevelLoad() const {
   CAppBase* app = CAppBase::Instance.Get();
-  return app ? CTime::GetTimeFromStartup() - app->LoadRefTimeSec : 0.0f;
+  return app ? CTime::GetTimeFromStartup(GetWorld().GetTime()) - app->GetLoadRefTimeSec() : 0.0f;
 }
 
 AnalyticsData CAnalyticsManager::CreateAdditionalData() const {

@@ -22,7 +22,7 @@ void CErrorManagerBase::OnDestroy() {
 }
 
 void CErrorManagerBase::AddLevelFailReason(int reason_code) {
-  AddLevelFailReason(reason_code, CTime::GetTimeFromStartup());
+  AddLevelFailReason(reason_code, CTime::GetTimeFromStartup(GetWorld().GetTime()));
 }
 
 void CErrorManagerBase::AddLevelFailReason(int reason_code, float time_sec) {

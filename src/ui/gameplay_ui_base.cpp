@@ -9,6 +9,7 @@
 #include "foundation/c_tick_tock.h"
 #include "foundation/clone_helpers.h"
 #include "foundation/object_pooling_system.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
@@ -49,11 +50,10 @@ void RestartClipOn(const engine::SceneObject* object) {
   if (CUIClipPlayer* clip = object->GetComponent<CUIClipPlayer>()) clip->Play();
 }
 
-// The first audio source on an object. The audio library is not a dependency of the HUD, so
-// the source is found by its type name and handed on as a plain component.
-engine::Component* FirstAudioSource(const engine::SceneObject& object) {
+engine::AudioSource* FirstAudioSource(const engine::SceneObject& object) {
   for (const auto& c : object.GetComponents())
-    if (c->TypeName() == "AudioSource" && !c->IsDestroyQueued()) return c.get();
+    if (auto* source = dynamic_cast<engine::AudioSource*>(c.get()); source && !c->IsDestroyQueued())
+      return source;
   return nullptr;
 }
 
@@ -134,6 +134,10 @@ void CGameplayUIBase::OnFirstFrame() {
   if (CUIAnimations* counter = MainMenuTotalCoinsCounter.Get(); counter && !counter->m_Text)
     counter->m_Text = MainMenuTotalCoins;
 }
+
+engine::Camera* CGameplayUIBase::GetCam() const { return Cam.Get(); }
+
+engine::AudioSource* CGameplayUIBase::GetAudioOutput() const { return mAudioOutput.Get(); }
 
 void CGameplayUIBase::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -411,7 +415,7 @@ void CGameplayUIBase::DestroyWinParticles() {
 
 engine::Routine CGameplayUIBase::PositionWinParticles(engine::Ref<engine::SceneObject> particle,
                                                       float dist_from_cam, float duration_sec) {
-  CTickTock timer;
+  CTickTock timer(GetWorld().GetTime());
   while (timer.Tock() <= duration_sec) {
     engine::SceneObject* p = particle.Get();
     if (!p) co_return;

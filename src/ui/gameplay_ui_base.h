@@ -33,6 +33,7 @@
 #include "ui/achivement_object_cache.h"
 
 namespace engine {
+class AudioSource;
 class Camera;
 class Image;
 class Slider;
@@ -142,17 +143,6 @@ class CGameplayUIBase : public engine::Component {
   engine::Ref<engine::SceneObject> LoadingMenuPanel;
   engine::Ref<engine::Image> LoadingProgressFill;
 
-  // Run time.
-  engine::Ref<engine::Camera> Cam;                        // found below the HUD at creation
-  engine::Ref<engine::SceneObject> ParticlesWinInstance;  // the live win particles, if any
-  int CoinCollected = 0;  // last value given to SetCoinCollected(int)
-  // The first audio source on Cam's object (the reward sound plays on it), if any.
-  engine::Ref<engine::Component> mAudioOutput;
-  CAchivementObjectCache AchivementObjectCache;
-  // The application writes this directly after a failed level; while set, the late tick
-  // keeps the skip button off.
-  bool SkipButtonHideEnabled = false;
-
   static constexpr float kWinParticlesFollowSec = 3;
 
   void Describe(engine::Fields& f) override;
@@ -231,6 +221,7 @@ class CGameplayUIBase : public engine::Component {
   void HideTapAndDragIndicator();
   void SetTapAndDragPositions(glm::vec3 tap_pos_world_space, glm::vec3 drag_end_pos_world_space);
   void SetSkipButtonHideEnabled(bool val) { SkipButtonHideEnabled = val; }
+  bool GetSkipButtonHideEnabled() const { return SkipButtonHideEnabled; }
   // Brings the skip button back after a fail that no longer hides it.
   void ShowSkipButton();
 
@@ -246,6 +237,9 @@ class CGameplayUIBase : public engine::Component {
   virtual void PlayRewardSound();
 
   // What the HUD shows.
+  engine::Camera* GetCam() const;
+  int GetCoinCollected() const { return CoinCollected; }  // last value given to SetCoinCollected
+  const CAchivementObjectCache& GetAchivementObjectCache() const { return AchivementObjectCache; }
   bool IsShown(EHudElement element) const { return Shown[static_cast<std::size_t>(element)]; }
   EHudPanel GetVisiblePanel() const;
   const std::string& GetLevelText() const { return LevelTextValue; }
@@ -277,11 +271,24 @@ class CGameplayUIBase : public engine::Component {
 
  protected:
   void SetShown(EHudElement element, bool on);
+  // The audio source the reward sound plays on, if any.
+  engine::AudioSource* GetAudioOutput() const;
   // The coin account of the running game, if the world has one.
   IHudCoinAccount* CoinAccount() const;
   int TotalCoins() const;
 
  private:
+  // Run time.
+  engine::Ref<engine::Camera> Cam;                        // found below the HUD at creation
+  engine::Ref<engine::SceneObject> ParticlesWinInstance;  // the live win particles, if any
+  int CoinCollected = 0;  // last value given to SetCoinCollected(int)
+  // The first audio source on Cam's object (the reward sound plays on it), if any.
+  engine::Ref<engine::AudioSource> mAudioOutput;
+  CAchivementObjectCache AchivementObjectCache;
+  // The application sets this after a failed level; while set, the late tick keeps the skip
+  // button off.
+  bool SkipButtonHideEnabled = false;
+
   engine::SceneObject* ElementObject(EHudElement element) const;
   void ClearResultTexts();
   void ReportOnce(std::string_view field, std::string_view problem);

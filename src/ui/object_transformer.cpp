@@ -18,7 +18,7 @@ void CObjectTransformer::Describe(engine::Fields& f) {
 }
 
 // The owner sets the points right after adding the component, so the clock starts here.
-void CObjectTransformer::OnFirstFrame() { Timer.Tick(); }
+void CObjectTransformer::OnFirstFrame() { Timer.Start(GetWorld().GetTime()); }
 
 void CObjectTransformer::OnFrameTick() { FlightStep(); }
 

@@ -32,6 +32,7 @@ void CStagedUIItem::Operations(engine::OpTable& ops) {
 
 void CStagedUIItem::OnFirstFrame() {
   ProgressRamp = CRampGeneric();
+  ProgressRamp.UseClock(GetWorld().GetTime());
   ProgressRamp.RampRate = 2;
   RampReady = true;
   if (engine::Image* fill = FillingImage.Get()) {

@@ -7,6 +7,7 @@
 #include "platform/engine/fields.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_service.h"

@@ -218,6 +218,7 @@ void CInputIndicatorController::OnFirstFrame() {
                          "HandIndicator a hand; it stays still");
     return;
   }
+  LerpTimer.UseClock(GetWorld().GetTime());
   LerpTimer.Tick();
   TargetWayPointIndex = 1;
   HandIndicator->SetPosition(WayPoint(0));
@@ -230,6 +231,7 @@ void CInputIndicatorController::OnFrameTick() {
   const int count = static_cast<int>(WayPoints.size());
   LerpTimeSec = TotalAnimTimeSec / static_cast<float>(count);
   if (glm::distance(HandIndicator->GetPosition(), TargetPos) < 0.1f) {
+    LerpTimer.UseClock(GetWorld().GetTime());
     LerpTimer.Tick();
     ++TargetWayPointIndex;
     if (TargetWayPointIndex >= count) {

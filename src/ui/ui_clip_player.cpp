@@ -3,6 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "ui/ui_animations.h"
 
 namespace entourage {
@@ -75,7 +76,7 @@ void CUIClipPlayer::Play() {
     }
     return;
   }
-  Clock.Tick();
+  Clock.Start(GetWorld().GetTime());
   NextStep = 0;
   Playing = true;
   RunDueSteps();

@@ -25,12 +25,12 @@ class AppFlowTest : public FlowTest {};
 
 TEST_F(AppFlowTest, OneFrameTickTakesInitThroughMainMenuToMainMenuEntered) {
   Build();
-  EXPECT_EQ(S.App->AppState, EAppState::Init);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::Init);
   Step();
-  EXPECT_EQ(S.App->AppState, EAppState::MainMenuEntered);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::MainMenuEntered);
   EXPECT_EQ(S.Ui->GetVisiblePanel(), EHudPanel::MainMenu);
   // Late-load: nothing runs behind the menu.
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Wait);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Wait);
   EXPECT_FALSE(S.LevelRoots[0]->IsActiveSelf());
 }
 
@@ -42,32 +42,32 @@ TEST_F(AppFlowTest, LateLoadLevelGoesFromThePlayButtonToTheWinScreenWithItsRepor
   Step();
   S.App->OnScreenTab();  // a first tap does not leave a late-load menu
   Step(5);
-  ASSERT_EQ(S.App->AppState, EAppState::MainMenuEntered);
+  ASSERT_EQ(S.App->GetAppState(), EAppState::MainMenuEntered);
 
   S.App->StartPlay();
   Step();
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinish);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinish);
   EXPECT_TRUE(S.LevelRoots[0]->IsActiveSelf());
   EXPECT_EQ(S.Ui->GetVisiblePanel(), EHudPanel::GamePlay);
   EXPECT_EQ(S.Ui->GetLevelText(), "LV. 1");
   Step();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
 
-  S.Game->CoinCollected = 12;
-  S.Game->ProgressPercent = 40;
+  S.Game->SetCoinCollected(12);
+  S.Game->SetProgressPercent(40);
   S.Game->SetEndGameState(EEndGameState::Win);
   Step();  // ended -> end analytics sent -> waiting 25 ms
-  EXPECT_EQ(S.App->AppState, EAppState::WaitGameEndAnalyticsToBeSend);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitGameEndAnalyticsToBeSend);
   EXPECT_FLOAT_EQ(S.Ui->GetProgressFillAmount(), 0.4f);
   Step();  // 20 ms
-  EXPECT_EQ(S.App->AppState, EAppState::WaitGameEndAnalyticsToBeSend);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitGameEndAnalyticsToBeSend);
   Step();  // 40 ms: no ads manager, so straight to the result
-  EXPECT_EQ(S.App->AppState, EAppState::Wait);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::Wait);
   EXPECT_EQ(S.Ui->GetVisiblePanel(), EHudPanel::Success);
   EXPECT_EQ(S.Ui->GetGameResultText(), "Completed");
   EXPECT_EQ(S.Ui->GetWinCoinBaseText(), "12");
   EXPECT_EQ(S.Ui->GetWinCoinMultipliedText(), "Win 3X\n36");
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ending);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ending);
   EXPECT_EQ(Stored("LevelFailCount"), 0);
   EXPECT_EQ(S.Analytics->Reports, (std::vector<std::string>{"LevelLoaded", "LevelStarted",
                                                             "LevelCompleted", "PlayTime win"}));
@@ -109,7 +109,7 @@ TEST_F(AppFlowTest, TheFirstTapCountsOnlyForItsStartModeAndStartsOnlyInstantLoad
     if (c.Mode == EAppLaunchMode::InstantGameplayLoad) {
       // The level is loaded and its game waits behind the menu.
       EXPECT_TRUE(S.LevelRoots[0]->IsActiveSelf());
-      EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::WaitTabToStartInInstantMode);
+      EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::WaitTabToStartInInstantMode);
       EXPECT_TRUE(S.Ui->IsShown(EHudElement::MainMenuPanel));
       EXPECT_TRUE(S.Ui->IsShown(EHudElement::GamePlayPanel));
     }
@@ -118,10 +118,11 @@ TEST_F(AppFlowTest, TheFirstTapCountsOnlyForItsStartModeAndStartsOnlyInstantLoad
     else
       S.App->OnScreenTouch();
     Step();
-    EXPECT_EQ(S.App->IsFirstTabReceived, c.Received);
-    EXPECT_EQ(S.App->AppState, c.Started ? EAppState::WaitLevelFinish : EAppState::MainMenuEntered);
+    EXPECT_EQ(S.App->GetIsFirstTabReceived(), c.Received);
+    EXPECT_EQ(S.App->GetAppState(),
+              c.Started ? EAppState::WaitLevelFinish : EAppState::MainMenuEntered);
     if (c.Started) {
-      EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+      EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
     }
   }
 }
@@ -135,21 +136,21 @@ TEST_F(AppFlowTest, TheMultiplyCoinsButtonWorksOncePerScene) {
   S.App->OnNextLevelWithWithMultipliedCoinClicked();
   EXPECT_EQ(std::count(S.Ads->Requests.begin(), S.Ads->Requests.end(), "Rewarded 40 0"), 1);
   EXPECT_EQ(S.Ads->Requests.back(), "Rewarded 40 0");
-  EXPECT_EQ(S.App->AppState, EAppState::WaitForRewardedAdShowUp);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitForRewardedAdShowUp);
 
   // Without an ads manager the button moves straight on, without extra coins.
   LogCapture
       log;  // the single level is used up and there is no scene manager to load the next scene
   Build();
   PlayToResult(EEndGameState::Win);
-  S.Game->CoinCollected = 9;
+  S.Game->SetCoinCollected(9);
   const int coins = S.User->GetTotalCoins();
   S.App->OnNextLevelWithWithMultipliedCoinClicked();
-  EXPECT_EQ(S.App->AppState, EAppState::MainMenu);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::MainMenu);
   EXPECT_EQ(S.Levels->GetLevelInScene(), 1);
-  S.App->AppState = EAppState::Wait;
+  S.App->SetAppState(EAppState::Wait);
   S.App->OnNextLevelWithWithMultipliedCoinClicked();
-  EXPECT_EQ(S.App->AppState, EAppState::Wait);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::Wait);
   EXPECT_EQ(S.Levels->GetLevelInScene(), 1);
   EXPECT_EQ(S.User->GetTotalCoins(), coins);
 }
@@ -171,20 +172,20 @@ TEST_F(AppFlowTest, RewardedVideoPaysTheTruncatedMultiplierOnceAndMovesOnAfterTh
     engine::Prefs::Global().DeleteAll();
     Build(options);
     PlayToResult(EEndGameState::Win);
-    S.Game->CoinCollected = 7;
+    S.Game->SetCoinCollected(7);
     const int popups = S.Ui->GetCollectPopupCount();
 
     S.App->OnNextLevelWithWithMultipliedCoinClicked();
     PublishAds(EAdType::RewardedVideo, EPlacementId::CoinMultiplierRewardedVideo,
                EAdsDeliveryStatus::Displayed);
-    EXPECT_EQ(S.App->AppState, EAppState::WaitRewardedVideoClose);
+    EXPECT_EQ(S.App->GetAppState(), EAppState::WaitRewardedVideoClose);
     PublishAds(EAdType::RewardedVideo, EPlacementId::CoinMultiplierRewardedVideo,
                EAdsDeliveryStatus::SuccessfullyDelivered);
     Step();
-    EXPECT_EQ(S.App->AppState, EAppState::RewardedAdDeliverRewardedCoins);
+    EXPECT_EQ(S.App->GetAppState(), EAppState::RewardedAdDeliverRewardedCoins);
     EXPECT_EQ(S.User->GetTotalCoins(), 100 + c.Extra);
     EXPECT_EQ(Stored("TotalCoins"), 100 + c.Extra);
-    EXPECT_EQ(S.Game->CoinCollected, 7 + c.Extra);
+    EXPECT_EQ(S.Game->GetCoinCollected(), 7 + c.Extra);
     // The popup shows the reward; the coins are in the balance already, so it must not pay again.
     ASSERT_EQ(S.Ui->GetCollectPopupCount(), popups + 1);
     EXPECT_EQ(S.Ui->GetLastCollectPopup().Reward, c.Extra);
@@ -192,9 +193,9 @@ TEST_F(AppFlowTest, RewardedVideoPaysTheTruncatedMultiplierOnceAndMovesOnAfterTh
     EXPECT_TRUE(S.Ui->GetLastCollectPopup().PlayRewardSound);
 
     StepSeconds(2.9);
-    EXPECT_EQ(S.App->AppState, EAppState::RewardedAdDeliverRewardedCoins);
+    EXPECT_EQ(S.App->GetAppState(), EAppState::RewardedAdDeliverRewardedCoins);
     StepSeconds(0.2);
-    EXPECT_EQ(S.App->AppState, EAppState::MainMenuEntered);
+    EXPECT_EQ(S.App->GetAppState(), EAppState::MainMenuEntered);
     EXPECT_EQ(S.Levels->GetLevelInScene(), 1);
     EXPECT_EQ(S.User->GetTotalCoins(), 100 + c.Extra);
   }
@@ -233,10 +234,10 @@ TEST_F(AppFlowTest, SuccessiveFailsAreCountedAndAWinANextLevelOrADataResetClears
       ASSERT_TRUE(StepUntil(EAppState::Wait));
     }
     EXPECT_EQ(Stored("LevelFailCount"), 3);
-    EXPECT_EQ(S.App->SuccessiveLevelFailCount, 3);
+    EXPECT_EQ(S.App->GetSuccessiveLevelFailCount(), 3);
     r.Apply();
     EXPECT_EQ(Stored("LevelFailCount"), 0);
-    EXPECT_EQ(S.App->SuccessiveLevelFailCount, 0);
+    EXPECT_EQ(S.App->GetSuccessiveLevelFailCount(), 0);
   }
 }
 
@@ -248,7 +249,7 @@ TEST_F(AppFlowTest, SkipButtonShowsFromTheSecondSuccessiveFailWithoutASceneReloa
   };
   Build(options);
   PlayToResult(EEndGameState::Fail);
-  EXPECT_TRUE(S.Ui->SkipButtonHideEnabled);
+  EXPECT_TRUE(S.Ui->GetSkipButtonHideEnabled());
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::SkipButton));
   EXPECT_FALSE(S.Ui->SkipButton->IsActiveSelf());
 
@@ -257,7 +258,7 @@ TEST_F(AppFlowTest, SkipButtonShowsFromTheSecondSuccessiveFailWithoutASceneReloa
   S.Game->SetEndGameState(EEndGameState::Fail);
   ASSERT_TRUE(StepUntil(EAppState::Wait));
   Step();
-  EXPECT_FALSE(S.Ui->SkipButtonHideEnabled);
+  EXPECT_FALSE(S.Ui->GetSkipButtonHideEnabled());
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::SkipButton));
   EXPECT_TRUE(S.Ui->SkipButton->IsActiveSelf());
 }
@@ -268,9 +269,9 @@ TEST_F(AppFlowTest, WithoutAnAdsManagerTheLoadingScreenEndsInTheRunItWasShown) {
     app.LoadingScreenEnabled = true;
   };
   Build(options);
-  EXPECT_EQ(S.App->AppState, EAppState::LoadingMenuEnter);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::LoadingMenuEnter);
   Step();  // enter, wait (no ads manager: hidden, back to Init), Init
-  EXPECT_EQ(S.App->AppState, EAppState::MainMenu);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::MainMenu);
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::LoadingMenu));
 }
 
@@ -284,23 +285,25 @@ TEST_F(AppFlowTest, LoadingScreenProgressFollowsTheRealClockUntilAdsLoadOrTheWai
   Build(options);
   S.Ads->AdsLoaded = false;
   Step();
-  EXPECT_EQ(S.App->AppState, EAppState::LoadingMenuWait);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::LoadingMenuWait);
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::LoadingMenu));
-  while (CTime::GetTimeFromStartup() - S.App->LoadingMenuTimeRef < 2.5f - 1e-4f) Step();
+  while (CTime::GetTimeFromStartup(Run->World.GetTime()) - S.App->GetLoadingMenuTimeRef() <
+         2.5f - 1e-4f)
+    Step();
   EXPECT_NEAR(S.Ui->GetLoadingProgressPercent(), 50.0f, 0.1f);
   S.Ads->AdsLoaded = true;
   Step();  // 100 %, complete, Init
   EXPECT_FLOAT_EQ(S.Ui->GetLoadingProgressPercent(), 100.0f);
-  EXPECT_EQ(S.App->AppState, EAppState::MainMenu);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::MainMenu);
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::LoadingMenu));
 
   Build(options);
   S.Ads->AdsLoaded = false;
   Step();
   StepSeconds(4.9);
-  EXPECT_EQ(S.App->AppState, EAppState::LoadingMenuWait);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::LoadingMenuWait);
   StepSeconds(0.2);  // past 5 s: timeout, hidden, Init
-  EXPECT_NE(S.App->AppState, EAppState::LoadingMenuWait);
+  EXPECT_NE(S.App->GetAppState(), EAppState::LoadingMenuWait);
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::LoadingMenu));
 }
 
@@ -321,16 +324,14 @@ TEST_F(AppFlowTest, InterstitialStatusesSetTheClosedAndShowedFlagsOnlyForWhatThe
       {EAdType::Banner, EAdsDeliveryStatus::Displayed, false, false},
       {EAdType::RewardedVideo, EAdsDeliveryStatus::Hidden, false, false},
   };
-  Build();
-  Step();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(engine::EnumName(c.Type)) + " " +
                  std::string(engine::EnumName(c.Status)));
-    S.App->LevelFinishAdClosed = false;
-    S.App->LevelFinishAdShowed = false;
+    Build();  // a fresh application: both flags down
+    Step();
     PublishAds(c.Type, EPlacementId::LevelEndIntersitial, c.Status);
-    EXPECT_EQ(S.App->LevelFinishAdClosed, c.Closed);
-    EXPECT_EQ(S.App->LevelFinishAdShowed, c.Showed);
+    EXPECT_EQ(S.App->GetLevelFinishAdClosed(), c.Closed);
+    EXPECT_EQ(S.App->GetLevelFinishAdShowed(), c.Showed);
   }
 }
 
@@ -377,9 +378,9 @@ TEST_F(AppFlowTest, RewardedStatusesMoveTheStateOnlyForTheMultiplierPlacement) {
     SCOPED_TRACE(std::string(engine::EnumName(c.From)) + " " +
                  std::to_string(static_cast<int>(c.Placement)) + " " +
                  std::string(engine::EnumName(c.Status)));
-    S.App->AppState = c.From;
+    S.App->SetAppState(c.From);
     PublishAds(EAdType::RewardedVideo, c.Placement, c.Status);
-    EXPECT_EQ(S.App->AppState, c.To);
+    EXPECT_EQ(S.App->GetAppState(), c.To);
   }
 }
 
@@ -406,18 +407,18 @@ TEST_F(AppFlowTest, LevelEndInterstitialWaitsTheFullDelayAndThenForTheAdToClose)
   S.Game->SetEndGameState(EEndGameState::Win);
   ASSERT_TRUE(StepUntil(EAppState::WaitLevelFinishAd));
   StepSeconds(2.0);
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinishAd);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinishAd);
   EXPECT_EQ(S.Ads->Requests, (std::vector<std::string>{"Banner"}));
   StepSeconds(0.15);
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinishAdClose);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinishAdClose);
   EXPECT_EQ(S.Ads->Requests, (std::vector<std::string>{"Banner", "Intersitial 1"}));
   PublishAds(EAdType::Intersitial, EPlacementId::LevelEndIntersitial,
              EAdsDeliveryStatus::Displayed);
   StepSeconds(5.0);  // on screen: no limit
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinishAdClose);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinishAdClose);
   PublishAds(EAdType::Intersitial, EPlacementId::LevelEndIntersitial, EAdsDeliveryStatus::Hidden);
   Step();
-  EXPECT_EQ(S.App->AppState, EAppState::Wait);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::Wait);
   EXPECT_EQ(S.Ui->GetVisiblePanel(), EHudPanel::Success);
 
   // Not ready: requested all the same, and the result follows at once.
@@ -438,9 +439,9 @@ TEST_F(AppFlowTest, LevelEndInterstitialWaitsTheFullDelayAndThenForTheAdToClose)
   S.Game->SetEndGameState(EEndGameState::Win);
   ASSERT_TRUE(StepUntil(EAppState::WaitLevelFinishAdClose));
   StepSeconds(1.9);
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinishAdClose);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinishAdClose);
   StepSeconds(0.2);
-  EXPECT_EQ(S.App->AppState, EAppState::Wait);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::Wait);
 }
 
 TEST_F(AppFlowTest, TheBannerIsRequestedOneSecondAfterEveryMainMenuEntry) {
@@ -480,10 +481,10 @@ TEST_F(AppFlowTest, SkipRestartAndTheirButtonNamesWithAndWithoutAnAnalyticsHub) 
   ASSERT_TRUE(StepUntil(EAppState::Wait));
   S.App->OnRestartClicked();
   EXPECT_EQ(S.Analytics->Count("Button restartaftergamelay"), 1);
-  EXPECT_EQ(S.App->AppState, EAppState::RestartEnter);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::RestartEnter);
   EXPECT_EQ(S.Ui->GetVisiblePanel(), EHudPanel::Restart);
   StepSeconds(0.45);
-  EXPECT_EQ(S.App->AppState, EAppState::RestartEnter);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::RestartEnter);
   ASSERT_TRUE(StepUntil(EAppState::WaitLevelFinish, 5));
   EXPECT_EQ(S.Game->GetEndGameState(), EEndGameState::YetUndetermined);
 
@@ -493,8 +494,8 @@ TEST_F(AppFlowTest, SkipRestartAndTheirButtonNamesWithAndWithoutAnAnalyticsHub) 
   S.App->StartPlay();
   Step(2);
   S.App->PassLevel();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ended);
-  EXPECT_EQ(S.App->AppState, EAppState::MainMenu);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ended);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::MainMenu);
   Step();
   S.App->StartPlay();
   Step(2);
@@ -512,18 +513,18 @@ TEST_F(AppFlowTest,
   Step();
   S.App->OnScreenTab();
   Step(2);
-  ASSERT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+  ASSERT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
   S.Game->SetEndGameState(EEndGameState::Win);
   ASSERT_TRUE(StepUntil(EAppState::Wait));
 
   S.App->OnNextLevelClicked();
-  EXPECT_NE(S.App->AppState, EAppState::WaitLevelSwitch);
+  EXPECT_NE(S.App->GetAppState(), EAppState::WaitLevelSwitch);
   Step(2);
   EXPECT_FALSE(S.LevelRoots[0]->IsActiveSelf());
   EXPECT_TRUE(S.LevelRoots[1]->IsActiveSelf());
   EXPECT_EQ(S.Game->GetEndGameState(), EEndGameState::YetUndetermined);
   EXPECT_EQ(S.Processors[1]->Count("StartLevel"), 1);
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinish);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinish);
   EXPECT_FALSE(Run->World.HasPendingSceneLoad());
 }
 
@@ -542,9 +543,9 @@ TEST_F(AppFlowTest, InstantLoadRestartWithoutReloadStartsAFreshGame) {
   ASSERT_TRUE(StepUntil(EAppState::WaitLevelFinish));
   Step(10);
   // The old outcome is gone: the new game runs instead of going straight back to the result.
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinish);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinish);
   EXPECT_EQ(S.Game->GetEndGameState(), EEndGameState::YetUndetermined);
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
   EXPECT_EQ(S.Processors[0]->Count("StartLevel"), 2);
   EXPECT_FALSE(Run->World.HasPendingSceneLoad());
 }
@@ -691,7 +692,7 @@ TEST_F(AppFlowTest, ButtonBindingsReachTheirOperations) {
   Build();
   Step();
   EXPECT_TRUE(engine::CallOperation(*S.App, "StartPlay"));
-  EXPECT_EQ(S.App->AppState, EAppState::StartLevel);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::StartLevel);
   EXPECT_TRUE(engine::CallOperation(*S.App, "OnShowInventoryClicked"));
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::WeaponInventory));
   EXPECT_TRUE(engine::CallOperation(*S.App, "OnInventoryCloseClicked"));
@@ -745,26 +746,26 @@ TEST_F(AppFlowTest, TheTapToPlayReceiverForwardsEveryTapButOnlyTheFirstTouch) {
   auto* receiver = Run->Make("TapToPlay")->AddComponent<CTabToPlayReceiver>();
   Step();
   receiver->OnPointerClick({});
-  EXPECT_FALSE(S.App->IsFirstTabReceived);
+  EXPECT_FALSE(S.App->GetIsFirstTabReceived());
   receiver->OnPointerDown({});
-  EXPECT_TRUE(S.App->IsFirstTabReceived);
+  EXPECT_TRUE(S.App->GetIsFirstTabReceived());
   EXPECT_TRUE(receiver->TouchOnlyOnce);
   receiver->OnPointerDown({});
   receiver->OnPointerClick({});
   EXPECT_EQ(log.Count("Screen Touch "), 1);
   EXPECT_EQ(log.Count("Screen Tab "), 2);
   Step();
-  EXPECT_EQ(S.App->AppState, EAppState::WaitLevelFinish);
+  EXPECT_EQ(S.App->GetAppState(), EAppState::WaitLevelFinish);
 }
 
 TEST_F(AppFlowTest, AStateOutsideTheTableIsLoggedAndLeftAlone) {
   LogCapture log;
   Build();
   Step();
-  S.App->AppState = static_cast<EAppState>(27);
-  S.Game->GameManagerState = static_cast<EGameManagerState>(8);
+  S.App->SetAppState(static_cast<EAppState>(27));
+  S.Game->SetGameManagerState(static_cast<EGameManagerState>(8));
   Step();
-  EXPECT_EQ(static_cast<int>(S.App->AppState), 27);
+  EXPECT_EQ(static_cast<int>(S.App->GetAppState()), 27);
   EXPECT_EQ(log.Count("AppState 27 is not a state"), 3);
   EXPECT_EQ(log.Count("GameManagerState 8 is not a state"), 1);
 }

@@ -229,15 +229,15 @@ class FlowTest : public PersistenceTest {
   // Frames until the app reaches `state`, at most `limit` frames; false if it never does.
   bool StepUntil(EAppState state, int limit = 600) {
     for (int i = 0; i < limit; ++i) {
-      if (S.App->AppState == state) return true;
+      if (S.App->GetAppState() == state) return true;
       Run->Step();
     }
-    return S.App->AppState == state;
+    return S.App->GetAppState() == state;
   }
 
   // Late-load: from the menu, play the level and end it with `outcome`; the result screen is up.
   void PlayToResult(EEndGameState outcome) {
-    if (S.App->AppState != EAppState::MainMenuEntered) {
+    if (S.App->GetAppState() != EAppState::MainMenuEntered) {
       ASSERT_TRUE(StepUntil(EAppState::MainMenuEntered));
     }
     S.App->StartPlay();

@@ -104,8 +104,8 @@ class FlowScenarioTest : public test::PersistenceTest {
   std::string Scene() const { return Run->World.GetActiveSceneName(); }
   void Step(int frames = 1) { Run->Step(frames); }
   bool StepUntil(EAppState state, int limit = 600) {
-    for (int i = 0; i < limit && App() && App()->AppState != state; ++i) Run->Step();
-    return App() && App()->AppState == state;
+    for (int i = 0; i < limit && App() && App()->GetAppState() != state; ++i) Run->Step();
+    return App() && App()->GetAppState() == state;
   }
   void PlayToResult(EEndGameState outcome) {
     ASSERT_TRUE(StepUntil(EAppState::MainMenuEntered));
@@ -132,7 +132,7 @@ TEST_F(FlowScenarioTest, TheNextLevelButtonMovesTheSequenceOnAndTheNewSceneNumbe
   Step();
   EXPECT_EQ(Scene(), "Level2");
   ASSERT_NE(App(), first);
-  EXPECT_EQ(App()->AppState, EAppState::Init);  // a fresh application for the fresh scene
+  EXPECT_EQ(App()->GetAppState(), EAppState::Init);  // a fresh application for the fresh scene
   EXPECT_EQ(Stored("IsPreviousLevelCompleted"), 0);
   PlayToResult(EEndGameState::Win);
   EXPECT_EQ(Ui().GetLevelText(), "LV. 2");
@@ -190,7 +190,7 @@ TEST_F(FlowScenarioTest, AnInstantLoadRestartAsksForExactlyOneReloadOfTheScene) 
   EXPECT_FALSE(Scenes().GetShouldStartGamePlayImmediate());
   // The reloaded scene starts over from its menu, the level waiting behind it.
   ASSERT_TRUE(StepUntil(EAppState::MainMenuEntered));
-  EXPECT_EQ(Game().GameManagerState, EGameManagerState::WaitTabToStartInInstantMode);
+  EXPECT_EQ(Game().GetGameManagerState(), EGameManagerState::WaitTabToStartInInstantMode);
 }
 
 TEST_F(FlowScenarioTest, RestartIsReportedAsARestartOnceAndTheFlagIsClearedWithOrWithoutAHub) {
@@ -259,17 +259,17 @@ TEST_F(FlowScenarioTest, AnImmediateStartSkipsTheMenuAndStartsAFreshGameInEither
     Step();
     ASSERT_TRUE(Scenes().GetShouldStartGamePlayImmediate());
     Step();
-    EXPECT_EQ(App()->AppState, EAppState::AutoRestart);
+    EXPECT_EQ(App()->GetAppState(), EAppState::AutoRestart);
     EXPECT_EQ(Ui().GetVisiblePanel(), EHudPanel::Restart);
     for (int i = 0; i < 20; ++i) Step();  // 0.4 s
-    EXPECT_EQ(App()->AppState, EAppState::AutoRestart);
+    EXPECT_EQ(App()->GetAppState(), EAppState::AutoRestart);
     ASSERT_TRUE(StepUntil(EAppState::WaitLevelFinish, 10));
     Step(3);
     // The level is loaded and its game runs: no old outcome, no empty level.
     auto* level = Run->World.FindByPath("/Level 1");
     ASSERT_TRUE(level);
     EXPECT_TRUE(level->IsActiveSelf());
-    EXPECT_EQ(Game().GameManagerState, EGameManagerState::Run);
+    EXPECT_EQ(Game().GetGameManagerState(), EGameManagerState::Run);
     EXPECT_EQ(Game().GetEndGameState(), EEndGameState::YetUndetermined);
     EXPECT_EQ(Ui().GetVisiblePanel(), EHudPanel::GamePlay);
     auto* analytics = Run->World.FindObjectOfType<CFakeFlowAnalytics>();

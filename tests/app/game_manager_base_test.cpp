@@ -91,7 +91,7 @@ class GameManagerTest : public FlowTest {
     S.Levels->LoadLevel();
     S.Game->StartLevel();
     Step(2);
-    ASSERT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+    ASSERT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
   }
   test::CRecordingProcessor& Processor() { return *S.Processors[0]; }
   // A press at `from`, held `frames` frames, released `delta` away; then one idle frame.
@@ -117,20 +117,20 @@ TEST_F(GameManagerTest, AGameRunsThroughItsPhasesAndEndsStrictlyAfterTheEndingIn
   CSOA::Subscribe(CGameSubjects::GamePreRunOnce, *bus, true);
   Step();
   S.Levels->LoadLevel();
-  S.Game->CoinCollected = 4;
-  S.Game->ProgressPercent = 30;
+  S.Game->SetCoinCollected(4);
+  S.Game->SetProgressPercent(30);
   S.Game->SetEndGameState(EEndGameState::Fail);
   S.Game->StartLevel();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Init);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Init);
   EXPECT_EQ(S.Game->GetEndGameState(), EEndGameState::YetUndetermined);
-  EXPECT_EQ(S.Game->CoinCollected, 0);
-  EXPECT_EQ(S.Game->ProgressPercent, 0);
-  EXPECT_EQ(S.Game->WinParticlesPosition, glm::vec3(0, 4, -9));
+  EXPECT_EQ(S.Game->GetCoinCollected(), 0);
+  EXPECT_EQ(S.Game->GetProgressPercent(), 0);
+  EXPECT_EQ(S.Game->GetWinParticlesPosition(), glm::vec3(0, 4, -9));
   EXPECT_EQ(bus->Count(CGameSubjects::GameStarted), 1);
   Step();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Prerun);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Prerun);
   Step();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
   EXPECT_EQ(bus->Count(CGameSubjects::GamePreRunOnce), 1);
   Step(3);
   EXPECT_EQ(Processor().RunLevelCount, 3);
@@ -138,12 +138,12 @@ TEST_F(GameManagerTest, AGameRunsThroughItsPhasesAndEndsStrictlyAfterTheEndingIn
 
   S.Game->EndLevelRequest();
   Step();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ending);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ending);
   Step(32);  // exactly 0.5 s: not yet
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ending);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ending);
   EXPECT_EQ(Processor().Count("EndLevel"), 0);
   Step();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ended);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ended);
   Step(5);
   EXPECT_EQ(Processor().Calls, (std::vector<std::string>{"StartLevel", "PrerunOnce",
                                                          "LevelEndingStarted", "EndLevel"}));
@@ -154,9 +154,9 @@ TEST_F(GameManagerTest, ImmediateEndDuringRunEndsTheGameOnceAndStaysEnded) {
   Build();
   StartGame();
   S.Game->ImmadiateEndLevel();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ended);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ended);
   Step(40);
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Ended);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Ended);
   EXPECT_EQ(Processor().Count("EndLevel"), 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(GameManagerTest, InstantLoadGameWaitsForTheTapBehindTheMenuAndReportsMenu
   options.WithAnalytics = true;
   Build(options);
   Step(3);
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::WaitTabToStartInInstantMode);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::WaitTabToStartInInstantMode);
   EXPECT_GE(Processor().WaitTickCount, 2);
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::RunModeAddOns));
   Run->Input.SetPointer(true, {100, 100});
@@ -177,10 +177,10 @@ TEST_F(GameManagerTest, InstantLoadGameWaitsForTheTapBehindTheMenuAndReportsMenu
   EXPECT_EQ(S.Analytics->Count("MenuTouchEnd 7"), 1);
 
   S.Game->NotifyInstantModeTabToStartReceived();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Prerun);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Prerun);
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::RunModeAddOns));
   Step();
-  EXPECT_EQ(S.Game->GameManagerState, EGameManagerState::Run);
+  EXPECT_EQ(S.Game->GetGameManagerState(), EGameManagerState::Run);
   Run->Input.SetPointer(true, {100, 100});
   Step();
   Run->Input.SetPointer(false, {100, 100});
@@ -222,7 +222,7 @@ TEST_F(GameManagerTest, ReleasesAreClassifiedIntoSwipesWithTheFixedThresholds) {
     EXPECT_EQ(Processor().Calls.back(), "OnMouseUp");
     EXPECT_EQ(Processor().Count("OnMouseUp"), 1);
     EXPECT_EQ(Processor().Count("OnMouseDown"), c.Frames);
-    EXPECT_EQ(S.Game->MouseState, EMouseState::Idle);
+    EXPECT_EQ(S.Game->GetMouseState(), EMouseState::Idle);
   }
 }
 
@@ -353,14 +353,14 @@ TEST_F(GameManagerTest, DragIndicatorChecksEveryHalfSecondAndASkipStopsIt) {
   StartGame();
   S.Game->StartHorizontalDragIndicator(10, true);
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::HorizontalDragIndicator));
-  EXPECT_NE(S.Game->HorizontalDragIndicatorCrHandle, 0u);
+  EXPECT_NE(S.Game->GetHorizontalDragIndicatorHandle(), 0u);
   Run->Input.SetPointer(true, {10, 10});
   Step();
   EXPECT_TRUE(
       S.Ui->IsShown(EHudElement::HorizontalDragIndicator));  // no check before the first wait
   StepSeconds(0.5);
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::HorizontalDragIndicator));
-  EXPECT_EQ(S.Game->HorizontalDragIndicatorCrHandle, 0u);
+  EXPECT_EQ(S.Game->GetHorizontalDragIndicatorHandle(), 0u);
   Run->Input.SetPointer(false, {10, 10});
   Step(2);
 
@@ -374,7 +374,7 @@ TEST_F(GameManagerTest, DragIndicatorChecksEveryHalfSecondAndASkipStopsIt) {
   S.Game->StartHorizontalDragIndicator(10, false);
   S.Game->OnLevelSkipped();
   EXPECT_FALSE(S.Ui->IsShown(EHudElement::HorizontalDragIndicator));
-  EXPECT_EQ(S.Game->HorizontalDragIndicatorCrHandle, 0u);
+  EXPECT_EQ(S.Game->GetHorizontalDragIndicatorHandle(), 0u);
   EXPECT_EQ(Processor().Count("OnLevelSkipped"), 1);
   S.Ui->ShowHorizontalDragIndicator();
   StepSeconds(11);
@@ -385,8 +385,7 @@ TEST_F(GameManagerTest, DragIndicatorChecksEveryHalfSecondAndASkipStopsIt) {
 TEST_F(GameManagerTest, SwipeAndTapIndicatorsExitOnTheirGestureFromTheNextFrame) {
   Build();
   StartGame();
-  S.Game->TouchStart.Time = 1.0f;
-  S.Game->TouchEnd.Time = 1.1f;  // the last completed touch was a swipe
+  Gesture({10, 10}, {0, 0}, 1);  // the last completed touch was as short as a swipe
   S.Game->StartHorizontalSwipeIndicator(5, true);
   EXPECT_TRUE(S.Ui->IsShown(EHudElement::HorizontalSwipeIndicator));
   Step();
@@ -457,17 +456,17 @@ TEST_F(GameManagerTest, CollectedRewardsGrowTheSessionCountAndAskTheHudForPopups
   Build();
   StartGame();
   S.Game->CollectReward({1, 2, 3}, 5, {0, 10, 0}, true);
-  EXPECT_EQ(S.Game->CoinCollected, 5);
+  EXPECT_EQ(S.Game->GetCoinCollected(), 5);
   EXPECT_EQ(S.Ui->GetLastCollectPopup().Kind, ECollectPopupKind::Point);
   EXPECT_EQ(S.Ui->GetLastCollectPopup().Reward, 5);
   EXPECT_TRUE(S.Ui->GetLastCollectPopup().CreditOnLanding);
   S.Game->CollectRewardVeryImportant({0, 0, 0}, 20, {0, 0, 0}, 0.4f);
-  EXPECT_EQ(S.Game->CoinCollected, 25);
+  EXPECT_EQ(S.Game->GetCoinCollected(), 25);
   EXPECT_EQ(S.Ui->GetLastCollectPopup().Kind, ECollectPopupKind::PointVeryImportant);
   EXPECT_FLOAT_EQ(S.Ui->GetLastCollectPopup().MidDelay, 0.4f);
   S.Game->CollectReward({0, 0, 0}, 2147483647, {0, 0, 0}, false);
-  EXPECT_EQ(S.Game->CoinCollected, 2147483647);  // saturates
-  S.Game->CoinCollected = 3;
+  EXPECT_EQ(S.Game->GetCoinCollected(), 2147483647);  // saturates
+  S.Game->SetCoinCollected(3);
   S.Ui->SetCoinCollected();
   EXPECT_EQ(S.Ui->GetCollectedCoinsText(), "3");
 }

@@ -211,7 +211,7 @@ class ClampTest : public ::testing::Test {
 };
 
 TEST_F(ClampTest, ABandStaysInForceForItsPeriodBeforeTheValueIsLookedUpAgain) {
-  CClamp clamp;
+  CClamp clamp(w.World.GetTime());
   clamp.AddLevel(1, 0, 10, 1);
   clamp.AddLevel(2, 10, 20, 1);
   std::vector<int> levels;
@@ -232,7 +232,7 @@ TEST_F(ClampTest, ABandStaysInForceForItsPeriodBeforeTheValueIsLookedUpAgain) {
 
 TEST_F(ClampTest, AValueInNoBandIsLoggedLeavesNoBandInForceAndKeepsTheLevel) {
   test::LogCapture log;
-  CClamp clamp;
+  CClamp clamp(w.World.GetTime());
   clamp.AddLevel(4, 0, 1, 5);
   clamp.AddLevel(6, 1, 2, 5);
   clamp.Update(0.5f);

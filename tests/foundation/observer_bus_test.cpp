@@ -298,7 +298,7 @@ TEST_F(ObserverBus, SubjectCreatorBuildsEveryKeyZeroesTheClockAndSurvivesLoads) 
   });
 
   EXPECT_FLOAT_EQ(CTime::StartUpTime, 1.5f);
-  EXPECT_FLOAT_EQ(CTime::GetTime(), 0.0f);
+  EXPECT_FLOAT_EQ(CTime::GetTime(w.World.GetTime()), 0.0f);
   CSubjectContainer& subjects = CSOA::GetSubjects();
   EXPECT_EQ(subjects.GetSubjectCount(), 256u);
   for (int key = 1; key <= 256; ++key) ASSERT_EQ(subjects.GetSubject(key)->GetKey(), key);

@@ -45,7 +45,7 @@ TEST_F(Ramps, GenericRampMovesAtItsRateAndStopsOnTheTargetFromEitherSide) {
       {0, 10, 2, 0, {0, 0}},                // no time since the last update: no change
   };
   for (const Case& c : cases) {
-    CRampGeneric ramp;
+    CRampGeneric ramp(w.World.GetTime());
     ramp.SetRampRate(c.Rate);
     ramp.SetTargetVal(c.Target);
     ramp.Start(c.Start);
@@ -66,14 +66,14 @@ TEST_F(Ramps, GenericRampTreatsADifferenceOfUpToTenMicroAsReached) {
     float Target;
   };
   for (const Case& c : std::vector<Case>{{1.0f, 1.000005f}, {0, 1e-5f}, {0, -1e-5f}}) {
-    CRampGeneric ramp;
+    CRampGeneric ramp(w.World.GetTime());
     ramp.RampRate = 1000;
     ramp.TargetVal = c.Target;
     ramp.Start(c.Start);
     w.Step();
     EXPECT_EQ(ramp.Update(), c.Start) << c.Target;
   }
-  CRampGeneric ramp;
+  CRampGeneric ramp(w.World.GetTime());
   ramp.RampRate = 1000;
   ramp.TargetVal = 1.00002f;
   ramp.Start(1.0f);
@@ -83,7 +83,7 @@ TEST_F(Ramps, GenericRampTreatsADifferenceOfUpToTenMicroAsReached) {
 
 TEST_F(Ramps, ADisabledGenericRampHoldsItsValueAndItsTimerSoItCatchesUpInOneStep) {
   FrameRate(4);
-  CRampGeneric ramp;
+  CRampGeneric ramp(w.World.GetTime());
   ramp.RampRate = 1;
   ramp.Start(0);
   ramp.SetEnabled(false);
@@ -100,7 +100,7 @@ TEST_F(Ramps, ADisabledGenericRampHoldsItsValueAndItsTimerSoItCatchesUpInOneStep
 
 TEST_F(Ramps, GenericRampStartSetCurrentAndResetHandleTheTimerAsDocumented) {
   FrameRate(4);
-  CRampGeneric ramp;
+  CRampGeneric ramp(w.World.GetTime());
   ramp.RampRate = 1;
   ramp.TargetVal = 10;
   w.Step(4);
@@ -122,7 +122,7 @@ TEST_F(Ramps, GenericRampStartSetCurrentAndResetHandleTheTimerAsDocumented) {
 
 TEST_F(Ramps, AccelDecelRampRisesAtOneRateAndFallsAtTheOther) {
   FrameRate(8);
-  CRampAccelDecel ramp;
+  CRampAccelDecel ramp(w.World.GetTime());
   ramp.SetRampRateAccel(5);
   ramp.SetRampRateDecel(20);
   ramp.Start(0);
@@ -160,7 +160,7 @@ TEST_F(Ramps, AccelDecelRampRisesAtOneRateAndFallsAtTheOther) {
 
 TEST_F(Ramps, TwoPhaseRampClimbsToTheCommandedValueThenFallsToTheTargetOneStepLate) {
   FrameRate(8);  // 1.25 per update at rate 10
-  CRamp ramp;
+  CRamp ramp(w.World.GetTime());
   EXPECT_EQ(ramp.Update(), 0.0f);  // not set: reports its target
   ramp.Set(5, 2, 10);
   std::vector<float> got;
@@ -187,10 +187,10 @@ TEST_F(Ramps, TwoPhaseRampClimbsToTheCommandedValueThenFallsToTheTargetOneStepLa
 
 TEST_F(Ramps, ClassicRampStepsByTheTimeSinceItsLastUpdateNotSinceItsLastSet) {
   FrameRate(8);
-  CRampClassic ramp;
+  CRampClassic ramp(w.World.GetTime());
   EXPECT_EQ(ramp.LastUpdateTimeSec, -1.0f);
   ramp.Set(0, 1, 3);
-  EXPECT_EQ(ramp.LastUpdateTimeSec, CTime::GetTime());
+  EXPECT_EQ(ramp.LastUpdateTimeSec, CTime::GetTime(w.World.GetTime()));
   std::vector<float> got;
   for (int i = 0; i < 5; ++i) {
     w.Step();
@@ -202,11 +202,11 @@ TEST_F(Ramps, ClassicRampStepsByTheTimeSinceItsLastUpdateNotSinceItsLastSet) {
   // later, its first step covers everything since the last real update (2.25 s).
   w.Step(16);
   ramp.Set(0, 10, 1);
-  EXPECT_EQ(ramp.LastSetTime, CTime::GetTime());
+  EXPECT_EQ(ramp.LastSetTime, CTime::GetTime(w.World.GetTime()));
   w.Step();
   EXPECT_EQ(ramp.Update(), 2.25f);
 
-  CRampClassic falling;
+  CRampClassic falling(w.World.GetTime());
   falling.Set(1, -1, 4);
   w.Step();
   EXPECT_EQ(falling.Update(), 0.5f);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/c_delayed_runner.h"
+#include "foundation/c_ramp_generic.h"
 #include "foundation/c_routine_host.h"
 #include "foundation/c_tick_tock.h"
 #include "foundation/c_time.h"
@@ -29,19 +30,21 @@ class Timers : public ::testing::Test {
 TEST_F(Timers, GameTimeCountsFromZeroizeAndIsTheGameClockBeforeIt) {
   FrameRate(4);
   w.Step(7);
-  EXPECT_FLOAT_EQ(CTime::GetTime(), static_cast<float>(w.World.GetTime().GetTime()));
-  EXPECT_FLOAT_EQ(CTime::GetTime(), 1.75f);
+  EXPECT_FLOAT_EQ(CTime::GetTime(w.World.GetTime()),
+                  static_cast<float>(w.World.GetTime().GetTime()));
+  EXPECT_FLOAT_EQ(CTime::GetTime(w.World.GetTime()), 1.75f);
 
-  CTime::Zeroize();
-  EXPECT_FLOAT_EQ(CTime::GetTime(), 0.0f);
+  CTime::Zeroize(w.World.GetTime());
+  EXPECT_FLOAT_EQ(CTime::GetTime(w.World.GetTime()), 0.0f);
   w.Step(2);
-  EXPECT_FLOAT_EQ(CTime::GetTime(), 0.5f);
-  EXPECT_FLOAT_EQ(CTime::GetTimeDiff(0.25f), 0.25f);
-  EXPECT_FLOAT_EQ(CTime::GetDeltaTime(), 0.25f);
-  EXPECT_FLOAT_EQ(CTime::GetTimeFromStartup(), 2.25f);  // the real clock ignores the zero
+  EXPECT_FLOAT_EQ(CTime::GetTime(w.World.GetTime()), 0.5f);
+  EXPECT_FLOAT_EQ(CTime::GetTimeDiff(w.World.GetTime(), 0.25f), 0.25f);
+  EXPECT_FLOAT_EQ(CTime::GetDeltaTime(w.World.GetTime()), 0.25f);
+  EXPECT_FLOAT_EQ(CTime::GetTimeFromStartup(w.World.GetTime()),
+                  2.25f);  // the real clock ignores the zero
 
   w.World.GetTime().SetFixedDeltaTime(0.01);
-  EXPECT_FLOAT_EQ(CTime::GetFreq(), 100.0f);
+  EXPECT_FLOAT_EQ(CTime::GetFreq(w.World.GetTime()), 100.0f);
 }
 
 TEST_F(Timers, ElapsedTimeIsStrictlyLongerThanTheDuration) {
@@ -51,17 +54,19 @@ TEST_F(Timers, ElapsedTimeIsStrictlyLongerThanTheDuration) {
     bool Elapsed;
   };
   for (const Case& c : std::vector<Case>{{3, false}, {4, false}, {5, true}}) {
-    const float ref = CTime::GetTime();
+    const float ref = CTime::GetTime(w.World.GetTime());
     w.Step(c.Frames);
-    EXPECT_EQ(CTime::ElpTime(ref, 1), c.Elapsed) << c.Frames << " frames of 0.25 s";
-    EXPECT_EQ(CTime::ElpTimeMs(ref, 1000), c.Elapsed) << c.Frames << " frames of 0.25 s";
+    EXPECT_EQ(CTime::ElpTime(w.World.GetTime(), ref, 1), c.Elapsed)
+        << c.Frames << " frames of 0.25 s";
+    EXPECT_EQ(CTime::ElpTimeMs(w.World.GetTime(), ref, 1000), c.Elapsed)
+        << c.Frames << " frames of 0.25 s";
   }
 }
 
 TEST_F(Timers, TickTockMeasuresFromCreationAndTickRestartsIt) {
   FrameRate(4);
   w.Step(40);
-  CTickTock watch;
+  CTickTock watch(w.World.GetTime());
   EXPECT_FLOAT_EQ(watch.GetRefTime(), 10.0f);
   w.Step(10);
   EXPECT_FLOAT_EQ(watch.Tock(), 2.5f);
@@ -71,11 +76,11 @@ TEST_F(Timers, TickTockMeasuresFromCreationAndTickRestartsIt) {
 
 TEST_F(Timers, TockPeriodicFiresAtTheFirstPollPastThePeriodAndCountsOnFromThere) {
   FrameRate(10);
-  CTickTock watch;
+  CTickTock watch(w.World.GetTime());
   std::vector<float> fired;
   for (int poll = 1; poll <= 10; ++poll) {
     w.Step(3);  // polled every 0.3 s
-    if (watch.TockPeriodic(1)) fired.push_back(CTime::GetTime());
+    if (watch.TockPeriodic(1)) fired.push_back(CTime::GetTime(w.World.GetTime()));
   }
   ASSERT_EQ(fired.size(), 2u);
   EXPECT_NEAR(fired[0], 1.2f, 1e-4f);
@@ -86,9 +91,9 @@ TEST_F(Timers, CreatedSinceTheBeginingPassesEveryTestUntilTheNextTick) {
   FrameRate(4);
   w.Step(2);
   for (float period : {0.0f, 1.0f, 1e30f, std::numeric_limits<float>::max()}) {
-    CTickTock watch;
+    CTickTock watch(w.World.GetTime());
     watch.CreatedSinceTheBegining();
-    EXPECT_TRUE(CTime::ElpTime(watch.GetRefTime(), 1e30f)) << period;
+    EXPECT_TRUE(CTime::ElpTime(w.World.GetTime(), watch.GetRefTime(), 1e30f)) << period;
     EXPECT_TRUE(watch.TockPeriodic(period)) << period;
     EXPECT_FALSE(watch.TockPeriodic(1)) << period;  // it ticked: measured from now
   }
@@ -100,17 +105,17 @@ TEST_F(Timers, RandomWaitEndsAtTheFirstCallTheDrawnTimeAfterItStarted) {
     float Min, Max;
   };
   for (const Case& c : std::vector<Case>{{2, 2}, {0.5f, 3}}) {
-    CTickTock watch;
+    CTickTock watch(w.World.GetTime());
     for (int round = 0; round < 3; ++round) {
       EXPECT_FALSE(watch.RandomWait(c.Min, c.Max));  // draws and starts
-      const float started = CTime::GetTime();
+      const float started = CTime::GetTime(w.World.GetTime());
       const float wait = watch.RandomWaitTime;
       EXPECT_GE(wait, c.Min);
       EXPECT_LE(wait, c.Max);
       float ended = 0;
       for (int frame = 0; frame < 20 && ended == 0; ++frame) {
         w.Step();
-        if (watch.RandomWait(c.Min, c.Max)) ended = CTime::GetTime();
+        if (watch.RandomWait(c.Min, c.Max)) ended = CTime::GetTime(w.World.GetTime());
       }
       ASSERT_GT(ended, 0) << c.Min << ".." << c.Max;
       EXPECT_GE(ended - started, wait);
@@ -119,16 +124,20 @@ TEST_F(Timers, RandomWaitEndsAtTheFirstCallTheDrawnTimeAfterItStarted) {
   }
 }
 
-TEST(TimersWithoutAWorld, ClocksReadZero) {
-  if (engine::World::Current()) GTEST_SKIP() << "a world is alive in this process";
-  CTime::Zeroize();
-  EXPECT_EQ(CTime::StartUpTime, 0.0f);
-  EXPECT_EQ(CTime::GetTime(), 0.0f);
-  EXPECT_EQ(CTime::GetDeltaTime(), 0.0f);
-  EXPECT_EQ(CTime::GetTimeFromStartup(), 0.0f);
-  EXPECT_EQ(CTime::GetFreq(), 0.0f);
+TEST_F(Timers, AStopwatchOrRampWithoutAClockSeesNoTimePassUntilItIsStarted) {
+  FrameRate(4);
+  w.Step(8);
   CTickTock watch;
-  EXPECT_FALSE(watch.TockPeriodic(1));
+  CRampGeneric ramp;
+  ramp.SetTargetVal(10);
+  ramp.SetRampRate(1);
+  w.Step(4);
+  EXPECT_EQ(watch.Tock(), 0.0f);
+  EXPECT_FALSE(watch.TockPeriodic(0.5f));
+  EXPECT_EQ(ramp.Update(), 0.0f);
+  EXPECT_FLOAT_EQ(watch.Start(w.World.GetTime()), 3.0f);
+  w.Step(4);
+  EXPECT_FLOAT_EQ(watch.Tock(), 1.0f);
 }
 
 TEST_F(Timers, DelayedRunnerCallsOnceAfterTheDelay) {

@@ -68,7 +68,7 @@ class AttractionTest : public ::testing::Test {
     AppRoot = W.Make("App");
     Game = AppRoot->AddComponent<CGameManagerBase>();
     Shaker = AppRoot->AddComponent<CCountingShaker>();
-    Game->CameraShaker = Shaker;
+    Game->SetCameraShaker(Shaker);
     Haptics = AppRoot->AddComponent<CCountingHaptics>();
     Level = AppRoot->AddComponent<CProductSpecificLevelManager>();
     Level->OnFollowerCountChanged.Add([this] { ++CountNotifications; });

@@ -46,6 +46,7 @@ class CTestEmitter : public engine::Component, public IFeromenEmitter {
   bool CanAttract = true;
   int ReAtractCount = 0;
   int FallCount = 0;
+  float EffectRadius = 0;
   CCallbackList OnFall;
 
   void SetComperationItems(CRecipeSO* recipe) override { Comperation = recipe; }
@@ -55,6 +56,7 @@ class CTestEmitter : public engine::Component, public IFeromenEmitter {
     ++ReAtractCount;
   }
   CCallbackList& GetOnFall() override { return OnFall; }
+  float GetEffectRadius() const override { return EffectRadius; }
 
   void OnFrameTick() override {
     auto* physics = GetWorld().GetService<engine::PhysicsWorld>();

@@ -37,7 +37,7 @@ class FollowerLifeTest : public AttractionTest {
 
 TEST_F(FollowerLifeTest, FollowerWalksBehindFallsAwayOnAWetFloorAndIsReachableOnlyOnceFarEnough) {
   ASSERT_TRUE(SpawnPlayer(Recipe("RecipeMoneyGuitarBook")));
-  // Close behind, so that it is still within Radius + 1 of the player when it falls away.
+  // Close behind, so that it is still within EffectRadius + 1 of the player when it falls away.
   CFeromenFollower* follower =
       MakeBystander("Bystander", {0, 0, 3}, {Money, Guitar, Book}, false, {0, 0, -2});
   const glm::vec3 home{0, 0, 3};
@@ -66,7 +66,8 @@ TEST_F(FollowerLifeTest, FollowerWalksBehindFallsAwayOnAWetFloorAndIsReachableOn
   EXPECT_FALSE(Emitter->CanAttract);
   EXPECT_EQ(floor->GetTag(), "Untagged") << "the floor dries once stepped on";
 
-  // The player keeps within Radius + 1 of the follower all the way home: it stays out of reach.
+  // The player keeps within EffectRadius + 1 of the follower all the way home: it stays out of
+  // reach.
   for (int frame = 0; frame < 360; ++frame) {
     Root->SetPosition(At(follower) + glm::vec3(0, 0, 5.5f));
     W.Step();
@@ -74,12 +75,12 @@ TEST_F(FollowerLifeTest, FollowerWalksBehindFallsAwayOnAWetFloorAndIsReachableOn
   EXPECT_LE(glm::distance(At(follower), home), 1.5f) << "it walked home";
   EXPECT_EQ(follower->GetState(), EFollowerState::Idle);
   EXPECT_TRUE(Emitter->CanAttract) << "the player got up at the end of the fall";
-  EXPECT_LT(DistanceToPlayer(follower), CFeromenSupplier::Radius + 1);
+  EXPECT_LT(DistanceToPlayer(follower), Emitter->EffectRadius + 1);
   EXPECT_FALSE(VolumeOn(follower));
 
-  Root->SetPosition(At(follower) + glm::vec3(0, 0, CFeromenSupplier::Radius + 1.05f));
+  Root->SetPosition(At(follower) + glm::vec3(0, 0, Emitter->EffectRadius + 1.05f));
   W.Step();
-  EXPECT_TRUE(VolumeOn(follower)) << "re-armed at Radius + 1 from the player";
+  EXPECT_TRUE(VolumeOn(follower)) << "re-armed at EffectRadius + 1 from the player";
   EXPECT_EQ(follower->GetState(), EFollowerState::Idle);
 
   Root->SetPosition(At(follower) + glm::vec3(0, 0, 2));

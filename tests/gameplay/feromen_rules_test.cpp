@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "attraction_fixture.h"
+#include "gameplay/attraction_rule.h"
 #include "gameplay/character_so.h"
 
 namespace entourage::test {
@@ -36,6 +37,30 @@ struct RuleCase {
 // Named, so that a case prints its name rather than the bytes of the struct.
 void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.Name; }
 
+TEST(AttractionRule, PairCountsAnswerMismatchPartFullOrTooMany) {
+  struct Case {
+    Items Emitter, Own;
+    int Pairs;
+    EPairAnswer Answer;
+  };
+  const Case cases[] = {
+      {{Book}, {Guitar, Weight}, 0, EPairAnswer::Mismatch},
+      {{Money}, {Money, Book}, 1, EPairAnswer::FollowsPartly},
+      {{Money, Money}, {Money, Book}, 2, EPairAnswer::FollowsFully},
+      {{Money, Money, Money}, {Money, Book, Guitar}, 3, EPairAnswer::FollowsFully},
+      {{Money, Money, Money}, {Money, Money}, 6, EPairAnswer::TooManyPairs},
+      {{Money}, {}, 0, EPairAnswer::Mismatch},
+  };
+  for (const Case& c : cases) {
+    const int pairs = CountItemPairs(c.Emitter, c.Own);
+    EXPECT_EQ(pairs, c.Pairs);
+    EXPECT_EQ(AnswerToPairs(pairs, static_cast<int>(c.Own.size())), c.Answer) << c.Pairs;
+  }
+  EXPECT_TRUE(PheromoneReaches(true, EGender::Male, EGender::Male));
+  EXPECT_FALSE(PheromoneReaches(false, EGender::Male, EGender::Male));
+  EXPECT_TRUE(PheromoneReaches(false, EGender::Male, EGender::Female));
+}
+
 class FeromenRuleTest : public AttractionTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(FeromenRuleTest, ReachedBystanderFollowsOnlyWhenTheRuleSaysSo) {
@@ -62,6 +87,10 @@ TEST_P(FeromenRuleTest, ReachedBystanderFollowsOnlyWhenTheRuleSaysSo) {
 
   EXPECT_EQ(follower->GetState(), c.State);
   EXPECT_EQ(Level->GetFollowerCount(), c.Listed ? 1 : 0);
+  // The pure rule the bot and the level plan use says the same as play.
+  const SBystanderView view{c.BystanderItems, c.Neutral, c.UseThreshold, c.Resistance,
+                            c.BystanderGender};
+  EXPECT_EQ(Attracts(c.PlayerItems, c.Strength, view, {c.IgnoreGender, EGender::Male}), c.Listed);
   EXPECT_EQ(VolumeOn(follower), c.VolumeOn);
   EXPECT_EQ(moves > 0, c.Moved);
   EXPECT_EQ(Shaker->Shakes, c.Mismatch ? 1 : 0);

@@ -43,7 +43,7 @@ class PlayerTest : public PlayerWorldTest {
     App = flow->AddComponent<CProductSpecificApp>();
     Scenes = flow->AddComponent<CSceneManagerBase>();
     Shaker = flow->AddComponent<CTestShaker>();
-    Game->CameraShaker = Shaker;
+    Game->SetCameraShaker(Shaker);
     CGameManagerBase::Instance = Game;
     CProductSpecificApp::CProductSpecificAppInstance = App;
     CSceneManagerBase::Instance = Scenes;

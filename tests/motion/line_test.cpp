@@ -118,7 +118,7 @@ TEST(LineTest, TexturesTileByTheFirstSegmentsLengthAndScrollByTheGameTime) {
   float expected = 0;
   for (int i = 0; i < 3; ++i) {
     m.w.Step();
-    expected += CTime::GetTime() * 0.1f;  // the total time, each frame
+    expected += CTime::GetTime(m.w.World.GetTime()) * 0.1f;  // the total time, each frame
   }
   EXPECT_NEAR(mesh->GetMaterial().GetTextureOffset().x, expected, 1e-5f);
 }

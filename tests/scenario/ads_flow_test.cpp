@@ -108,7 +108,7 @@ class AdsFlowTest : public ::testing::Test {
       if (game_id == 0) game_id = game->GetId();
       if (out.Collected < 0 && game->GetIsGameEnded() && app->GetAppState() == EAppState::Wait) {
         out.Won = game->GetIsLevelWin();
-        out.Collected = game->CoinCollected;
+        out.Collected = game->GetCoinCollected();
         out.BalanceAtResult = game->GetUserPersistentData()->GetTotalCoins();
       }
       if (out.Collected >= 0)

@@ -106,8 +106,8 @@ class HudScreensTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) World->Step();
   }
   bool StepUntil(EAppState state, int limit = 600) {
-    for (int i = 0; i < limit && App->AppState != state; ++i) World->Step();
-    return App->AppState == state;
+    for (int i = 0; i < limit && App->GetAppState() != state; ++i) World->Step();
+    return App->GetAppState() == state;
   }
   engine::SceneObject* Widget(const std::string& path) const {
     return Hud->GetSceneObject().Find(path);
@@ -203,7 +203,7 @@ TEST_F(HudScreensTest, TheMainMenuShowsTheTitleTheCountedTotalAndThePlayButton) 
 TEST_F(HudScreensTest, TheRunningHudShowsItsBarsAndACoinPopupOnItsWayToTheCounter) {
   PlayFromMenu();
   EXPECT_EQ(Hud->GetVisiblePanel(), EHudPanel::GamePlay);
-  App->GetGameManager()->ProgressPercent = 60;
+  App->GetGameManager()->SetProgressPercent(60);
   Step();
   App->GetGameManager()->CollectReward({0, 1, 0}, 5, {0, 0, 0}, true);
   engine::Ref<engine::SceneObject> popup(Hud->GetLastPopupObject());
@@ -258,14 +258,14 @@ TEST_F(HudScreensTest, TheFailScreenShowsRetryAndSkipAndRetryPlaysTheLevelAgain)
   PlayFromMenu();
   EndLevel(EEndGameState::Fail);
   EXPECT_EQ(Hud->GetVisiblePanel(), EHudPanel::Fail);
-  ASSERT_EQ(App->GetGameManager()->Cam->GetSceneObject().GetChildCount(), 1u);  // the emoji
+  ASSERT_EQ(App->GetGameManager()->GetCam()->GetSceneObject().GetChildCount(), 1u);  // the emoji
   Shoot("hud_fail");
   EXPECT_TRUE(Near(ColourIn("Fail/Card/RetryButton", 0.06f, 0.5f), Hex(0x3A6FD8)));
   EXPECT_TRUE(Near(ColourIn("Fail/Card/SkipButton", 0.06f, 0.5f), Hex(0x707070)));
   EXPECT_GT(CountIn("Fail/Card/Result", Hex(0xFF7070), 0.15f), 200);  // "Failed"
 
   Tap("Fail/Card/RetryButton");
-  EXPECT_EQ(App->AppState, EAppState::RestartEnter);
+  EXPECT_EQ(App->GetAppState(), EAppState::RestartEnter);
   EXPECT_EQ(Hud->GetVisiblePanel(), EHudPanel::Restart);
   ASSERT_TRUE(StepUntil(EAppState::WaitLevelFinish));
   EXPECT_EQ(Hud->GetVisiblePanel(), EHudPanel::GamePlay);

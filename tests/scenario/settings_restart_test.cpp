@@ -70,7 +70,7 @@ class SettingsRestartTest : public ::testing::Test {
     World->GetInput().SetSource(&Input);
     if (!World->LoadSceneNow("Startup")) return false;
     for (int i = 0; i < kMenuFrame; ++i) World->Step();
-    return CAppBase::Instance && CAppBase::Instance->AppState == EAppState::MainMenuEntered;
+    return CAppBase::Instance && CAppBase::Instance->GetAppState() == EAppState::MainMenuEntered;
   }
   glm::vec2 CentreOf(const char* path) const {
     const engine::SceneObject* object = World->FindByPath(path);

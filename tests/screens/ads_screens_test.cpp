@@ -52,7 +52,8 @@ class AdsScreensTest : public ::testing::Test {
     ASSERT_TRUE(World->LoadSceneNow("Startup"));
     ASSERT_TRUE(StepUntil(
         [] {
-          return CAppBase::Instance && CAppBase::Instance->AppState == EAppState::MainMenuEntered;
+          return CAppBase::Instance &&
+                 CAppBase::Instance->GetAppState() == EAppState::MainMenuEntered;
         },
         240));
     Step(90);  // the banner has come

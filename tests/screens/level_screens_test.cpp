@@ -147,7 +147,7 @@ class LevelScreensTest : public ::testing::Test {
     HoldStill();
     ASSERT_TRUE(World->LoadSceneNow(World->GetContent().GetBuildList().front()));
     ASSERT_TRUE(
-        StepUntil([] { return App() && App()->AppState == EAppState::MainMenuEntered; }, 120))
+        StepUntil([] { return App() && App()->GetAppState() == EAppState::MainMenuEntered; }, 120))
         << "the main menu never came up";
   }
 

@@ -142,7 +142,7 @@ TEST_F(GameplayUiTest, TextsAndBarsShowTheValuesTheyAreGiven) {
     hud.ImageProgressFill = fill;
   });
   Hud->SetCoinCollected(5);
-  EXPECT_EQ(Hud->CoinCollected, 5);
+  EXPECT_EQ(Hud->GetCoinCollected(), 5);
   EXPECT_EQ(Hud->GetWinCoinMultipliedText(), "Win 3X\n15");
   EXPECT_EQ(Hud->GetWinCoinBaseText(), "5");
   EXPECT_EQ(Hud->GetLooseCoinBaseText(), "5");
@@ -220,7 +220,7 @@ TEST_F(GameplayUiTest, PraiseWordsFollowTheHitCountAndAnEmptyWordStillPlays) {
   EXPECT_EQ(word->GetText(), "Go");
   EXPECT_EQ(word->GetColor(), glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(clip->GetPlayCount(), ++plays);
-  EXPECT_EQ(Hud->AchivementObjectCache.mText.Get(), word);
+  EXPECT_EQ(Hud->GetAchivementObjectCache().mText.Get(), word);
 }
 
 TEST_F(GameplayUiTest, TutorialIndicatorsSwitchWhenAssignedAndComplainOnlyWhenShown) {
@@ -270,7 +270,7 @@ TEST_F(GameplayUiTest, TheSkipButtonStaysHiddenWhileItsHideFlagHolds) {
     EXPECT_FALSE(Hud->IsShown(EHudElement::SkipButton)) << i;
   }
   // A later fail at the limit clears it and brings the button back.
-  Hud->SkipButtonHideEnabled = false;
+  Hud->SetSkipButtonHideEnabled(false);
   Hud->ShowSkipButton();
   EXPECT_TRUE(Hud->SkipButton->IsActiveSelf());
   W.World.Destroy(&meddler->GetSceneObject());

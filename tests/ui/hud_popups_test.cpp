@@ -212,10 +212,7 @@ TEST_F(HudPopupTest, APopupWithoutItsPartsStillPaysWhatItCarries) {
       {"no template", [](CGameplayUIBase& h) { h.RewardText = nullptr; },
        "RewardText: is not assigned", 5},
       {"no camera at all",
-       [](CGameplayUIBase& h) {
-         h.Cam = nullptr;
-         h.GetWorld().Destroy(h.GetSceneObject().Find("MainCamera"));
-       },
+       [](CGameplayUIBase& h) { h.GetWorld().Destroy(h.GetSceneObject().Find("MainCamera")); },
        "no camera to project", 5},
       // It pops up and lands in place, and pays on landing.
       {"no destination", [](CGameplayUIBase& h) { h.RewardDestination = nullptr; },

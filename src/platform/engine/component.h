@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -64,6 +65,10 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+
+  // Validation (World::FindBrokenInvariants): appends one line per broken invariant of this
+  // component's own state. Runs after every frame only where validation is switched on.
+  virtual void ValidateInvariants(std::vector<std::string>& /*broken*/) const {}
 
   // Deferred routines owned by this component.
   RoutineHandle StartRoutine(Routine routine);

@@ -1,6 +1,7 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -16,6 +17,15 @@ std::unique_ptr<SceneObject> MakeRoot(World& world, const char* name) {
 }
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
+
+bool ValidationAskedFor() {
+#ifdef ENTOURAGE_VALIDATE
+  return true;
+#else
+  const char* asked = std::getenv("ENTOURAGE_VALIDATE");
+  return asked && std::strcmp(asked, "1") == 0;
+#endif
+}
 
 }  // namespace
 
@@ -33,6 +43,7 @@ World::World(std::string content_dir) : ContentDir(std::move(content_dir)) {
   PersistentRoot->Persistent = true;
   TemplateRoot->ActiveSelf = false;
   TemplateRoot->ActiveInHierarchy = false;
+  ValidateEveryFrame = ValidationAskedFor();
 }
 
 World::~World() {
@@ -71,6 +82,7 @@ void World::Step(double real_delta) {
   ProcessSceneLoad();
   for (auto& s : Services) s->OnEndFrame();
   CompactTickList();
+  if (ValidateEveryFrame) Validate();
 }
 
 void World::RunGuarded(Component& c, const char* hook, void (Component::*fn)()) {

@@ -55,7 +55,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the running game lives in (the most recently created one that is alive).
+  // The world the running game lives in (the most recently created one that is alive). For
+  // the executable's own use: components, clocks and partner look-ups are handed their world.
   static World* Current();
 
   Time& GetTime() { return TimeState; }
@@ -130,6 +131,19 @@ class World {
   // stale once it has moved on.
   std::uint64_t GetHierarchyVersion() const { return HierarchyVersion; }
   void NoteHierarchyChange() { ++HierarchyVersion; }
+  // Validation: the engine's invariants (validate.cpp) checked after every frame. Off unless
+  // switched on: validation builds (ENTOURAGE_VALIDATE) and an environment with
+  // ENTOURAGE_VALIDATE=1 (the test suite sets it) switch it on for every world; release play
+  // pays one test per frame. A broken invariant is logged, then the process aborts.
+  void SetValidateEveryFrame(bool on) { ValidateEveryFrame = on; }
+  bool GetValidateEveryFrame() const { return ValidateEveryFrame; }
+  // Every broken invariant, one line each (empty when all hold): the tick list and the
+  // first-frame list against the scene trees, every object's reference anchor, the hierarchy's
+  // parent links, and each created component's own (Component::ValidateInvariants).
+  std::vector<std::string> FindBrokenInvariants() const;
+  // Logs what FindBrokenInvariants finds and aborts when it finds anything.
+  void Validate() const;
+
   bool IsQuitRequested() const { return QuitRequested; }
   void RequestQuit() { QuitRequested = true; }
 
@@ -153,6 +167,8 @@ class World {
   void TearDown(SceneObject& object);
   void CompactTickList();
   void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
+  void ValidateObject(const SceneObject& object, const SceneObject* parent, size_t& created,
+                      std::vector<std::string>& broken) const;
   struct Pose {
     glm::vec3 Position;
     glm::quat Rotation;
@@ -180,6 +196,7 @@ class World {
   bool QuitRequested = false;
   bool QuitDelivered = false;
   bool TickListDirty = false;
+  bool ValidateEveryFrame = false;
   World* PreviousCurrent = nullptr;
 };
 

@@ -126,7 +126,7 @@ std::string CAdsManager::InterstitialName() const {
 void CAdsManager::ShowRewardedVideoAds(EPlacementId placement_id, int item_type) {
   if (!AdsEnabled || !AdsProvider) return;
   const std::string text = AnalyticsPlacementText(static_cast<int>(placement_id) + item_type);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdRequest(EAdType::RewardedVideo, text);
   AdsProvider->ShowRewardedVideo({GetLevel(), CPlacementMapper::GetPlacement(placement_id)});
   LastPlacementIdInRewarded = placement_id;
@@ -136,7 +136,7 @@ void CAdsManager::ShowRewardedVideoAds(EPlacementId placement_id, int item_type)
 
 void CAdsManager::ShowIntersitialAds(EPlacementId placement_id) {
   if (!AdsEnabled || !AdsProvider) return;
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdRequest(EAdType::Intersitial, std::string(engine::EnumName(placement_id)));
   AdsProvider->ShowIntersitialAd({GetLevel(), CPlacementMapper::GetPlacement(placement_id)});
   LastPlacementIdIntersitial = placement_id;
@@ -145,7 +145,7 @@ void CAdsManager::ShowIntersitialAds(EPlacementId placement_id) {
 
 void CAdsManager::ShowBannerAds(EPlacementId placement_id) {
   if (!AdsEnabled || !AdsProvider) return;
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdRequest(EAdType::Banner, std::string(engine::EnumName(placement_id)));
   CPlacementMapper::GetPlacement(placement_id);  // an id outside the table fails here
   PendingBanner = placement_id;
@@ -217,28 +217,28 @@ std::string TimeText(double t) { return std::to_string(t); }
 
 void CAdsManager::OnRewardedVideoDisplayed(const std::string& id) {
   PublishAdsStatus(EAdType::RewardedVideo, EAdsDeliveryStatus::Displayed, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdDiplayed(EAdType::RewardedVideo, GetRewardVideoAnalyticsPlacementId());
   engine::Log::Debug("OnRewardedVideoDisplayed " + id + "time: " + TimeText(Clock()));
 }
 
 void CAdsManager::OnRewardedVideoClicked(const std::string& id) {
   PublishAdsStatus(EAdType::RewardedVideo, EAdsDeliveryStatus::Clicked, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdClicked(EAdType::RewardedVideo, GetRewardVideoAnalyticsPlacementId());
   engine::Log::Debug("OnRewardedVideoClicked " + id + "time: " + TimeText(Clock()));
 }
 
 void CAdsManager::OnRewardedVideoHidden(const std::string& id) {
   PublishAdsStatus(EAdType::RewardedVideo, EAdsDeliveryStatus::Hidden, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdClosed(EAdType::RewardedVideo, GetRewardVideoAnalyticsPlacementId());
   engine::Log::Debug("OnRewardedVideoHidden " + id + "time: " + TimeText(Clock()));
 }
 
 void CAdsManager::OnRewardedVideoFailedToDisplay(const std::string& id, int) {
   PublishAdsStatus(EAdType::RewardedVideo, EAdsDeliveryStatus::Failed, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdFailed(EAdType::RewardedVideo, GetRewardVideoAnalyticsPlacementId());
   engine::Log::Debug("OnRewardedVideoFailedToDisplay " + id);
 }
@@ -249,34 +249,34 @@ void CAdsManager::OnReceivedRewardFromRewardedAd(const std::string& id,
   if (!reward) reward = std::make_shared<const CRewardBase>();
   PublishAdsStatus(EAdType::RewardedVideo, EAdsDeliveryStatus::SuccessfullyDelivered, reward, -1);
   engine::Log::Debug("OnReceivedRewardFromRewardedAd " + id + "reward label: " + reward->Label);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogRewardFromRewardedAd("RewardedVideo", reward->Amount);
 }
 
 void CAdsManager::OnIntersitialAdDisplayed(const std::string& id) {
   PublishAdsStatus(EAdType::Intersitial, EAdsDeliveryStatus::Displayed, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdDiplayed(EAdType::Intersitial, InterstitialName());
   engine::Log::Debug("OnIntersitialAdDisplayed " + id);
 }
 
 void CAdsManager::OnIntersitialAdClicked(const std::string& id) {
   PublishAdsStatus(EAdType::Intersitial, EAdsDeliveryStatus::Clicked, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdClicked(EAdType::Intersitial, InterstitialName());
   engine::Log::Debug("OnIntersitialAdClicked " + id);
 }
 
 void CAdsManager::OnIntersitialAdHidden(const std::string& id) {
   PublishAdsStatus(EAdType::Intersitial, EAdsDeliveryStatus::Hidden, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdClosed(EAdType::Intersitial, InterstitialName());
   engine::Log::Debug("OnIntersitialAdHidden " + id);
 }
 
 void CAdsManager::OnIntersitialAdFailedToDisplay(const std::string& id, int error) {
   PublishAdsStatus(EAdType::Intersitial, EAdsDeliveryStatus::Failed, nullptr, -1);
-  if (auto* analytics = FindFlowPartner<IAdsAnalytics>())
+  if (auto* analytics = FindFlowPartner<IAdsAnalytics>(GetWorld()))
     analytics->LogAdFailed(EAdType::Intersitial, InterstitialName());
   engine::Log::Debug("OnIntersitialAdFailedToDisplay " + id + " error: " + std::to_string(error));
 }

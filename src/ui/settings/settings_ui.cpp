@@ -53,7 +53,7 @@ bool CSettingsUI::IsAudioPaused() const {
 void CSettingsUI::OnFirstFrame() {
   if (const CProductSpecificGameManager* game =
           CProductSpecificGameManager::ProductSpecificGameManagerInstance.Get())
-    UserPersistentData = game->UserPersistentData;
+    UserPersistentData = game->GetUserPersistentData();
   SetSoundButtonText();
   SetVibrationButtonText();
   if (engine::Toggle* sound = SoundToggleButton.Get())
@@ -70,7 +70,7 @@ void CSettingsUI::OnFirstFrame() {
 void CSettingsUI::ShowHideSettingsUI(bool show) {
   if (engine::SceneObject* panel = SettingsUI.Get()) panel->SetActive(show);
   if (show)
-    if (auto* analytics = FindFlowPartner<ISettingsAnalytics>())
+    if (auto* analytics = FindFlowPartner<ISettingsAnalytics>(GetWorld()))
       analytics->LogScreenVisit("settings", "main");
 }
 
