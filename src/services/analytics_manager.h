@@ -17,11 +17,45 @@
 #include "app/scene_flow_partners.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
+#include "services/ads/ads_provider.h"
 #include "services/i_analytics.h"
+#include "ui/settings/settings_ui.h"
 
 namespace entourage {
 
-class CAnalyticsManager : public engine::Component, public IFlowAnalytics, public ISceneAnalytics {
+// The ads manager's reports reach the hub through IAdsAnalytics, whose texts are std::string;
+// the bridge hands them to the hub's own operations (which take views) by name.
+template <class Hub>
+class CAdsAnalyticsBridge : public IAdsAnalytics {
+ public:
+  void LogAdRequest(EAdType type, const std::string& placement) override {
+    Self().LogAdRequest(type, std::string_view(placement));
+  }
+  void LogAdDiplayed(EAdType type, const std::string& placement) override {
+    Self().LogAdDiplayed(type, std::string_view(placement));
+  }
+  void LogAdClicked(EAdType type, const std::string& placement) override {
+    Self().LogAdClicked(type, std::string_view(placement));
+  }
+  void LogAdClosed(EAdType type, const std::string& placement) override {
+    Self().LogAdClosed(type, std::string_view(placement));
+  }
+  void LogAdFailed(EAdType type, const std::string& placement) override {
+    Self().LogAdFailed(type, std::string_view(placement));
+  }
+  void LogRewardFromRewardedAd(const std::string& placement, int amount) override {
+    Self().LogRewardFromRewardedAd(std::string_view(placement), amount);
+  }
+
+ private:
+  Hub& Self() { return static_cast<Hub&>(*this); }
+};
+
+class CAnalyticsManager : public engine::Component,
+                          public IFlowAnalytics,
+                          public ISceneAnalytics,
+                          public ISettingsAnalytics,
+                          public CAdsAnalyticsBridge<CAnalyticsManager> {
   ENGINE_TYPE(CAnalyticsManager)
  public:
   engine::Ref<engine::Component> AnalyticsProvider;
@@ -65,7 +99,7 @@ class CAnalyticsManager : public engine::Component, public IFlowAnalytics, publi
   void LogUpgrade(std::string_view item_name, float item_upgrade_value);
   void LogSpecialLevelPlay(std::string_view special_level_name);
   void LogSpecialLevelStart(std::string_view special_level_name) override;
-  void LogScreenVisit(std::string_view screen, std::string_view from_screen);
+  void LogScreenVisit(std::string_view screen, std::string_view from_screen) override;
   void LogButtonClick(std::string_view button_name) override;
   void LogItemPurchaseInGameCurrency(std::string_view item_name, int coin);
   void LogItemPurchaseRewardedAd(std::string_view item_name);

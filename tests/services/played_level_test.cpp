@@ -22,6 +22,10 @@ TEST(PlayedLevel, StoresTheRecordsFromAppLaunchToLevelComplete) {
     if (r.Fields.contains("id")) line += " " + r.Fields["id"].get<std::string>();
     if (r.Fields.contains("status")) line += " " + r.Fields["status"].get<std::string>();
     if (r.Fields.contains("name")) line += " " + r.Fields["name"].get<std::string>();
+    if (r.Fields.contains("action"))
+      line += " " + r.Fields["action"].get<std::string>() + " " +
+              r.Fields["adType"].get<std::string>() + " " +
+              r.Fields["placement"].get<std::string>();
     seen.push_back(line);
   }
   const std::vector<std::string> expected = {
@@ -33,6 +37,7 @@ TEST(PlayedLevel, StoresTheRecordsFromAppLaunchToLevelComplete) {
       "gameanalytics design levelloaded:level_1:reallevel_1",
       "gameanalytics progression Start",
       "appevents logEvent level_started",
+      "gameanalytics ad Request Banner GenericBanner",  // the ads manager, through the hub
       "gameanalytics progression Complete",
       "appevents logEvent level_complete",
       "gameanalytics design levelplaytime:level_1:reallevel_1:iswin_True",
