@@ -312,6 +312,20 @@ std::string Content::Builder::CycleText(const std::string& name) const {
   return text + name;
 }
 
+struct Content::PrefabFile {
+  bool Parsed = false;
+  json Value;
+  std::vector<LoadError> Errors;
+};
+
+const Content::PrefabFile& Content::ReadPrefabFile(const std::string& name) {
+  if (auto it = PrefabFiles.find(name); it != PrefabFiles.end()) return *it->second;
+  auto file = std::make_unique<PrefabFile>();
+  const std::string label = "prefabs/" + name + ".json";
+  file->Parsed = ParseFile(Dir + "/" + label, label, file->Value, file->Errors);
+  return *PrefabFiles.emplace(name, std::move(file)).first->second;
+}
+
 json Content::Builder::Expand(const json& entry, const std::string& path,
                               std::vector<std::string>& names) {
   if (!entry["prefab"].is_string()) {
@@ -324,15 +338,15 @@ json Content::Builder::Expand(const json& entry, const std::string& path,
         {File, path, "prefab", "prefab cycle " + CycleText(name) + "; the instance is skipped"});
     return json::object();
   }
-  json prefab;
   const std::string label = "prefabs/" + name + ".json";
-  std::vector<LoadError> file_errors;
-  if (!ParseFile(Owner.Dir + "/" + label, label, prefab, file_errors)) {
-    for (const LoadError& e : file_errors)
+  const PrefabFile& file = Owner.ReadPrefabFile(name);
+  if (!file.Parsed) {
+    for (const LoadError& e : file.Errors)
       Errors.push_back({File, path, "prefab",
                         "prefab \"" + name + "\" cannot be used: " + e.File + ": " + e.Message});
     return json::object();
   }
+  json prefab = file.Value;
   if (!prefab.is_object()) {
     Errors.push_back(
         {File, path, "prefab",

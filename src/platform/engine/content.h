@@ -146,6 +146,10 @@ class Content {
   std::map<std::string, SceneObject*, std::less<>> Prefabs;
   std::vector<std::string> Loading;  // assets being loaded, to stop reference cycles
   std::vector<LoadError> AssetLoadErrors;
+  // Prefab files as read, once per run: every instance of a prefab merges into a copy.
+  struct PrefabFile;
+  const PrefabFile& ReadPrefabFile(const std::string& name);
+  std::map<std::string, std::unique_ptr<PrefabFile>, std::less<>> PrefabFiles;
   ExtraCheckFn ExtraCheck;
   bool LayersRead = false;
   std::vector<std::string> LayerNames;
