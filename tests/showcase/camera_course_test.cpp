@@ -28,17 +28,10 @@
 #include "platform/render/virtual_camera.h"
 #include "platform/storage/prefs.h"
 #include "support/offscreen_window.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class CameraCourseTest : public testing::Test {
  protected:
@@ -48,7 +41,7 @@ class CameraCourseTest : public testing::Test {
     });
     Front = test::OpenOffscreenWindow();
     if (!Front) engine::Screen::Get().SetSize(540, 960);
-    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, TempDataDir("course"), 1, false});
+    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, test::FreshTempDir("showcase-course"), 1, false});
     World.GetInput().SetSource(&Finger);
     ASSERT_TRUE(World.LoadSceneNow("CameraCourse"));
     Rig = At("/Rig/VirtualCamera")->GetComponent<engine::VirtualCamera>();

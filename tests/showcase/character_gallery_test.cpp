@@ -32,17 +32,10 @@
 #include "platform/window/window_front_end.h"
 #include "support/gl_leak_options.h"
 #include "support/offscreen_window.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-gallery");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 // A colour the picture may show, under the painter's light, which scales it by 0.45 .. 1.
 struct Swatch {
@@ -125,7 +118,7 @@ TEST(CharacterGallery, ShowsTheFourBodiesSideBySideEachInItsColourAndClothing) {
   ErrorLines errors;
   {
     engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, TempDataDir(), 1, false});
+    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, test::FreshTempDir("showcase-gallery"), 1, false});
     engine::ScriptedInput idle;
     world.GetInput().SetSource(&idle);
     ASSERT_TRUE(world.LoadSceneNow("CharacterGallery"));

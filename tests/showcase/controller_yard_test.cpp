@@ -27,17 +27,10 @@
 #include "platform/render/texture.h"
 #include "platform/storage/prefs.h"
 #include "support/offscreen_window.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class ControllerYardTest : public testing::Test {
  protected:
@@ -47,7 +40,7 @@ class ControllerYardTest : public testing::Test {
     });
     Front = test::OpenOffscreenWindow();
     if (!Front) engine::Screen::Get().SetSize(540, 960);
-    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, TempDataDir("yard"), 1, false});
+    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, test::FreshTempDir("showcase-yard"), 1, false});
     World.GetInput().SetSource(&Finger);
     ASSERT_TRUE(World.LoadSceneNow("ControllerYard"));
     World.Step();

@@ -17,21 +17,14 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "support/temp_dir.h"
 #include "ui/texture_util.h"
 
 namespace entourage {
 namespace {
 
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-fills");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 TEST(ImageFills, ButtonsEaseTheFillsAndCrossFadeTheCrate) {
-  const std::string data = TempDataDir();
+  const std::string data = test::FreshTempDir("showcase-fills");
   engine::Screen::Get().SetSize(540, 960);
   {
     engine::World world(ENTOURAGE_CONTENT_DIR);

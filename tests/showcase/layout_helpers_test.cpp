@@ -24,17 +24,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/offscreen_window.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-layout");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class LayoutHelpersTest : public testing::Test {
  protected:
@@ -74,7 +67,7 @@ class LayoutHelpersTest : public testing::Test {
     std::filesystem::remove_all(Data);
   }
 
-  std::string Data = TempDataDir();
+  std::string Data = test::FreshTempDir("showcase-layout");
   engine::World World{ENTOURAGE_CONTENT_DIR};
   engine::ScriptedInput Finger;
 };

@@ -32,17 +32,10 @@
 #include "platform/render/post_process_stack.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class MotionScenesTest : public testing::Test {
  protected:
@@ -50,7 +43,8 @@ class MotionScenesTest : public testing::Test {
     engine::Log::SetSink(
         [this](engine::LogLevel, std::string_view line) { Lines.emplace_back(line); }, true);
     engine::Screen::Get().SetSize(540, 960);
-    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, TempDataDir(scene), 1, false});
+    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, test::FreshTempDir(std::string("showcase-") + scene),
+                       1, false});
     World.GetInput().SetSource(&Finger);
     ASSERT_TRUE(World.LoadSceneNow(scene));
   }

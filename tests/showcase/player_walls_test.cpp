@@ -25,6 +25,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
@@ -40,14 +41,6 @@ constexpr int kMaxLegFrames = 600;
 // How far past the barrier's open end the character turns, so its body clears the corner.
 constexpr float kPastTheEnd = 3;
 
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-walls");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 class PlayerWallsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -55,7 +48,7 @@ class PlayerWallsTest : public testing::Test {
       if (level == engine::LogLevel::Error) Errors.emplace_back(line);
     });
     engine::Screen::Get().SetSize(kScreenWidth, kScreenHeight);
-    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, TempDataDir(), 1, false});
+    SetUpWorld(World, {ENTOURAGE_CONTENT_DIR, test::FreshTempDir("showcase-walls"), 1, false});
     World.GetInput().SetSource(&Finger);
     ASSERT_TRUE(World.LoadSceneNow("PlayerWalls"));
     engine::SceneObject* player = World.FindByPath("/CharacterPlayer/Player");

@@ -20,19 +20,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 #include "ui/scroll_views.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-tabs");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class ScrollTabsTest : public testing::Test {
  protected:
@@ -69,7 +62,7 @@ class ScrollTabsTest : public testing::Test {
     std::filesystem::remove_all(Data);
   }
 
-  std::string Data = TempDataDir();
+  std::string Data = test::FreshTempDir("showcase-tabs");
   engine::World World{ENTOURAGE_CONTENT_DIR};
   engine::ScriptedInput Finger;
   CTabbedScrollView* Tabs = nullptr;

@@ -24,18 +24,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/offscreen_window.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-stages");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class StagedProgressTest : public testing::Test {
  protected:
@@ -70,7 +63,7 @@ class StagedProgressTest : public testing::Test {
     std::filesystem::remove_all(Data);
   }
 
-  std::string Data = TempDataDir();
+  std::string Data = test::FreshTempDir("showcase-stages");
   engine::World World{ENTOURAGE_CONTENT_DIR};
   engine::ScriptedInput Finger;
   CStagedProgressUI* Progress = nullptr;

@@ -21,17 +21,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/offscreen_window.h"
+#include "support/temp_dir.h"
 
 namespace entourage {
 namespace {
-
-std::string TempDataDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("entourage-showcase-" + std::to_string(::getpid()) + "-shop");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 class UpgradeShopTest : public testing::Test {
  protected:
@@ -60,7 +53,7 @@ class UpgradeShopTest : public testing::Test {
     std::filesystem::remove_all(Data);
   }
 
-  std::string Data = TempDataDir();
+  std::string Data = test::FreshTempDir("showcase-shop");
   engine::ScriptedInput Finger;
 };
 
