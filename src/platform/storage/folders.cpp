@@ -141,6 +141,12 @@ std::optional<std::string> Folders::ReadTextFile(const std::string& path) {
   return bytes;
 }
 
+namespace {
+std::uint64_t AtomicWrites = 0;
+}  // namespace
+
+std::uint64_t Folders::AtomicWriteCount() { return AtomicWrites; }
+
 bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const std::string temporary = TemporaryPathFor(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -173,6 +179,7 @@ bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     Log::Warning("storage: wrote " + path + " but could not flush its folder: " + ErrnoText(errno));
   }
   if (folderFd >= 0) ::close(folderFd);
+  ++AtomicWrites;
   return true;
 }
 

@@ -7,6 +7,7 @@
 // after a crash, sees either the old file or the new one, never a mix.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ class Folders {
   // to disk before it is renamed over the target. On failure the old file is untouched, the
   // temporary is removed, an error naming the file is logged, and the result is false.
   static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+  // How many WriteFileAtomic calls have succeeded in this process; a front end whose storage
+  // must be synced after a write (the browser's) watches it.
+  static std::uint64_t AtomicWriteCount();
   // Removes temporaries of `path` left behind by writers that were killed mid-write. A live
   // process's temporary is left alone.
   static void RemoveStaleTemporaries(const std::string& path);

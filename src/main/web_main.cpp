@@ -1,0 +1,374 @@
+// The browser entry point. The game runs on the browser's main loop (one frame per animation
+// frame, never a blocking loop), drawn into the page's canvas with WebGL 2 by the same window
+// front end as the desktop; mouse, touch and keyboard reach its input source through SDL.
+// Saved progress lives in the browser's persistent storage: the data folder is an IndexedDB
+// file system, loaded before the first frame and synced after every save.
+//
+// The page's address chooses what runs:
+//   (none)              the game, from the start-up scene, with saved progress
+//   ?autoplay=N&seed=S  the bot plays N levels (0: the sequence once) on the simulated clock
+//                       with a fresh data folder and writes the lines of `entourage autoplay`
+//                       into the page's #autoplay-report; #autoplay-stats gets the frame rate
+//   ?run=N&seed=S       `entourage run --frames N` on the simulated clock with a fresh data
+//                       folder and no input, one frame drawn per browser frame; then it
+//                       stops, showing frame N (the browser tests' screenshots)
+//   ?handover=1         the bot plays until the character walks in the first level, then the
+//                       page's touches and mouse steer it (the browser tests' touch drag)
+//   ?overlay=1          shows the development overlay
+// The page reads the running game through entourage_probe() (a JSON text).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "autoplay/autoplay_bot.h"
+#include "autoplay/autoplay_report.h"
+#include "autoplay/autoplay_run.h"
+#include "main/game_setup.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/world.h"
+#include "platform/storage/folders.h"
+#include "platform/storage/prefs.h"
+#include "platform/window/window_front_end.h"
+
+namespace entourage {
+namespace {
+
+constexpr const char* kPersistentFolder = "/persist";
+constexpr const char* kContentFolder = "/content";
+// Simulated frames the bot plays between two drawn frames, at most; fewer when they take
+// longer than the time slice, so the page stays responsive.
+constexpr int kAutoplayFramesPerSlice = 240;
+constexpr double kAutoplaySliceMs = 12;
+
+enum class EMode { Play, Run, Autoplay, Handover };
+
+struct SWebGame {
+  EMode Mode = EMode::Play;
+  int Levels = 0;
+  std::uint64_t Frames = 0;  // Run: the frame to stop at
+  std::uint64_t Seed = 1;
+  bool Overlay = false;
+
+  std::unique_ptr<engine::WindowFrontEnd> Front;
+  std::unique_ptr<engine::World> World;        // the player's game (or Run's world)
+  engine::ScriptedInput Idle;                  // Run: no input
+  std::unique_ptr<CAutoplaySession> Autoplay;  // the bot's run (autoplay, handover)
+  std::ostringstream Report;
+  bool Started = false;
+  bool Finished = false;
+  bool HandedOver = false;
+  double LastMs = 0;
+  double StepMs = 0;  // time spent in the bot's simulated frames
+  std::uint64_t BotFrames = 0;
+  std::uint64_t Drawn = 0;
+  std::uint64_t SyncedWrites = 0;
+};
+
+SWebGame* Game = nullptr;
+
+int UrlInt(const char* name, int fallback) {
+  return EM_ASM_INT(
+      {
+        var v = new URLSearchParams(window.location.search).get(UTF8ToString($0));
+        if (v == = null || v == = "" || isNaN(parseInt(v, 10))) return $1;
+        return parseInt(v, 10);
+      },
+      name, fallback);
+}
+
+bool UrlHas(const char* name) {
+  return EM_ASM_INT({ return new URLSearchParams(window.location.search).has(UTF8ToString($0)); },
+                    name) != 0;
+}
+
+// The page's notices (a failure, storage that will not keep progress).
+void Tell(const char* kind, const std::string& text) {
+  EM_ASM(
+      {
+        if (Module.entourageNotice) Module.entourageNotice(UTF8ToString($0), UTF8ToString($1));
+      },
+      kind, text.c_str());
+}
+
+engine::World* ActiveWorld() {
+  if (!Game) return nullptr;
+  if (Game->Autoplay) return Game->Autoplay->GetWorld();
+  return Game->World.get();
+}
+
+// Persists the data folder after the game wrote to it. A failure (storage full or refused)
+// is said once; the game goes on with what it holds in memory.
+void SyncAfterWrites() {
+  const std::uint64_t writes = engine::Folders::AtomicWriteCount();
+  if (writes == Game->SyncedWrites) return;
+  Game->SyncedWrites = writes;
+  EM_ASM({
+    if (!Module.entourageStorageKept) return;
+    FS.syncfs(
+        false, function(error) {
+          if (error && Module.entourageNotice) Module.entourageNotice("storage", "");
+        });
+  });
+}
+
+void ShowFirstFrame() {
+  if (Game->Drawn++ == 0)
+    EM_ASM({
+      if (Module.entourageFirstFrame) Module.entourageFirstFrame();
+    });
+}
+
+void WriteReport(int status) {
+  const std::string text = Game->Report.str();
+  const double fps = Game->StepMs > 0 ? Game->BotFrames * 1000.0 / Game->StepMs : 0;
+  char stats[160];
+  std::snprintf(stats, sizeof stats, "frames %llu, %.0f simulated frames per second, status %d",
+                static_cast<unsigned long long>(Game->BotFrames), fps, status);
+  EM_ASM(
+      {
+        var report = document.getElementById("autoplay-report");
+        if (report) report.textContent = UTF8ToString($0);
+        var stats = document.getElementById("autoplay-stats");
+        if (stats) stats.textContent = UTF8ToString($1);
+        if (Module.entourageAutoplayDone)
+          Module.entourageAutoplayDone(UTF8ToString($0), UTF8ToString($1));
+      },
+      text.c_str(), stats);
+}
+
+void Draw(engine::World& world) {
+  Game->Front->Render(world);
+  Game->Front->Present();
+  ShowFirstFrame();
+}
+
+void AutoplaySlice() {
+  engine::World* world = Game->Autoplay->GetWorld();
+  // The bot plays on the headless phone screen of `entourage autoplay`, whatever the canvas
+  // is, so the run is the desktop's frame for frame; the canvas shows it scaled.
+  const double start = emscripten_get_now();
+  bool more = true;
+  for (int i = 0; i < kAutoplayFramesPerSlice; ++i) {
+    more = Game->Autoplay->Step();
+    if (!more) break;
+    ++Game->BotFrames;
+    if (emscripten_get_now() - start > kAutoplaySliceMs) break;
+  }
+  Game->StepMs += emscripten_get_now() - start;
+  if (world) Draw(*world);
+  if (!more) {
+    SAutoplayReport report;
+    const int status = Game->Autoplay->Finish(report);
+    WriteReport(status);
+    Game->Finished = true;
+  }
+}
+
+// The bot plays until the character walks the first level, then the window's input steers.
+void HandoverSlice() {
+  engine::World* world = Game->Autoplay->GetWorld();
+  if (!world) return;
+  engine::Screen::Get().SetSize(Game->Front->GetWidth(), Game->Front->GetHeight());
+  if (!Game->HandedOver) {
+    for (int i = 0; i < kAutoplayFramesPerSlice && !Game->HandedOver; ++i) {
+      if (!Game->Autoplay->Step()) break;
+      const CAutoplayBot* bot = Game->Autoplay->GetBot();
+      if (bot && bot->GetPhase() == EBotPhase::Level && world->FindWithTag("Player") &&
+          world->GetTime().GetFrameCount() > 0) {
+        world->GetInput().SetSource(&Game->Front->GetInput());
+        Game->HandedOver = true;
+      }
+    }
+  } else {
+    world->Step();
+  }
+  Draw(*world);
+  SyncAfterWrites();
+}
+
+void RunFrame() {
+  engine::World& world = *Game->World;
+  engine::Screen::Get().SetSize(Game->Front->GetWidth(), Game->Front->GetHeight());
+  if (world.GetTime().GetFrameCount() < Game->Frames && !world.IsQuitRequested()) world.Step();
+  Draw(world);
+  if (world.GetTime().GetFrameCount() >= Game->Frames || world.IsQuitRequested()) {
+    Game->Finished = true;
+    EM_ASM({
+      if (Module.entourageRunDone) Module.entourageRunDone();
+    });
+  }
+}
+
+void PlayFrame() {
+  engine::World& world = *Game->World;
+  const double now = emscripten_get_now();
+  const double delta = Game->LastMs > 0 ? (now - Game->LastMs) / 1000.0 : 0.0;
+  Game->LastMs = now;
+  engine::Screen::Get().SetSize(Game->Front->GetWidth(), Game->Front->GetHeight());
+  world.Step(delta);
+  Draw(world);
+  SyncAfterWrites();
+}
+
+bool Start() {
+  engine::WindowOptions options;
+  options.ShowOverlay = Game->Overlay;
+  Game->Front = engine::WindowFrontEnd::Open(options);
+  if (!Game->Front) {
+    Tell("failure", "WebGL 2 did not start in this browser");
+    return false;
+  }
+  if (Game->Mode != EMode::Autoplay)
+    engine::Screen::Get().SetSize(Game->Front->GetWidth(), Game->Front->GetHeight());
+  if (Game->Mode == EMode::Play || Game->Mode == EMode::Run) {
+    const bool play = Game->Mode == EMode::Play;
+    Game->World = std::make_unique<engine::World>(kContentFolder);
+    SetUpWorld(*Game->World,
+               {kContentFolder, play ? std::string(kPersistentFolder) + "/entourage" : "/tmp/run",
+                Game->Seed, play});
+    if (play) {
+      Game->World->GetTime().SetSource(engine::ClockSource::System);
+      Game->World->GetInput().SetSource(&Game->Front->GetInput());
+    } else {
+      Game->World->GetInput().SetSource(&Game->Idle);
+    }
+    const auto& build = Game->World->GetContent().GetBuildList();
+    if (build.empty() || !Game->World->LoadSceneNow(build.front())) {
+      Tell("failure", "the content's start-up scene does not load");
+      return false;
+    }
+    return true;
+  }
+  if (Game->Mode == EMode::Autoplay)
+    Game->Front->SetRenderSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+  AutoplayOptions autoplay;
+  autoplay.Levels = Game->Mode == EMode::Handover ? 1 : Game->Levels;
+  autoplay.Seed = Game->Seed;
+  autoplay.ContentDir = kContentFolder;
+  // A fresh folder outside the persistent storage, as the native run's fresh --data-dir.
+  autoplay.DataDir = Game->Mode == EMode::Handover ? std::string(kPersistentFolder) + "/handover"
+                                                   : "/tmp/autoplay";
+  autoplay.Out = &Game->Report;
+  Game->Autoplay = std::make_unique<CAutoplaySession>(autoplay);
+  if (!Game->Autoplay->Start()) {
+    Tell("failure", "the content's start-up scene does not load");
+    return false;
+  }
+  return true;
+}
+
+void Frame() {
+  if (!Game->Started) {
+    // The persistent folder is read asynchronously before the game starts.
+    if (!EM_ASM_INT({ return Module.entourageStorageReady ? 1 : 0; })) return;
+    Game->Started = true;
+    if (!Start()) {
+      emscripten_cancel_main_loop();
+      return;
+    }
+  }
+  if (Game->Finished) return;
+  switch (Game->Mode) {
+    case EMode::Play:
+      PlayFrame();
+      break;
+    case EMode::Run:
+      RunFrame();
+      break;
+    case EMode::Autoplay:
+      AutoplaySlice();
+      break;
+    case EMode::Handover:
+      HandoverSlice();
+      break;
+  }
+  engine::World* world = ActiveWorld();
+  if (Game->Mode == EMode::Play && world && world->IsQuitRequested()) {
+    engine::Prefs::Global().Close();
+    SyncAfterWrites();
+    Game->Finished = true;
+  }
+}
+
+}  // namespace
+}  // namespace entourage
+
+// What the page (and the browser tests) read of the running game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* entourage_probe() {
+  using entourage::Game;
+  static std::string text;
+  engine::World* world = entourage::ActiveWorld();
+  text = "{\"started\":";
+  text += Game && Game->Started ? "true" : "false";
+  text += ",\"handedOver\":";
+  text += Game && Game->HandedOver ? "true" : "false";
+  text += ",\"drawn\":" + std::to_string(Game ? Game->Drawn : 0);
+  if (world) {
+    text += ",\"scene\":\"" + world->GetActiveSceneName() + "\"";
+    text += ",\"frame\":" + std::to_string(world->GetTime().GetFrameCount());
+    char digest[40];
+    std::snprintf(digest, sizeof digest, ",\"digest\":\"%016llx\"",
+                  static_cast<unsigned long long>(world->Digest()));
+    text += digest;
+    if (const engine::SceneObject* player = world->FindWithTag("Player")) {
+      const glm::vec3 p = player->GetPosition();
+      char xyz[96];
+      std::snprintf(xyz, sizeof xyz, ",\"player\":[%.4f,%.4f,%.4f]", p.x, p.y, p.z);
+      text += xyz;
+    }
+  }
+  text += "}";
+  return text.c_str();
+}
+
+int main() {
+  using namespace entourage;
+  Game = new SWebGame;  // lives as long as the page
+  if (UrlHas("autoplay")) {
+    Game->Mode = EMode::Autoplay;
+    Game->Levels = UrlInt("autoplay", 0);
+  } else if (UrlHas("run")) {
+    Game->Mode = EMode::Run;
+    Game->Frames = static_cast<std::uint64_t>(std::max(1, UrlInt("run", 1)));
+  } else if (UrlHas("handover")) {
+    Game->Mode = EMode::Handover;
+  }
+  Game->Seed = static_cast<std::uint64_t>(UrlInt("seed", 1));
+  Game->Overlay = UrlInt("overlay", 0) != 0;
+  // The data folder on IndexedDB. Storage that is refused (private browsing) or broken keeps
+  // the game playable in memory, and the page says once that progress will not be kept.
+  EM_ASM(
+      {
+        var root = UTF8ToString($0);
+        FS.mkdir(root);
+        Module.entourageStorageKept = false;
+        try {
+          FS.mount(IDBFS, {}, root);
+        } catch (error) {
+          if (Module.entourageNotice) Module.entourageNotice("storage", String(error));
+          Module.entourageStorageReady = true;
+          return;
+        }
+        FS.syncfs(
+            true, function(error) {
+              if (error) {
+                if (Module.entourageNotice) Module.entourageNotice("storage", String(error));
+              } else {
+                Module.entourageStorageKept = true;
+              }
+              Module.entourageStorageReady = true;
+            });
+      },
+      kPersistentFolder);
+  emscripten_set_main_loop(Frame, 0, false);
+  return 0;
+}
