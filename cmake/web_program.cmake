@@ -10,18 +10,26 @@ file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${ENTOURAGE_CONTENT_SOURCE}/*")
 set_target_properties(entourage_web PROPERTIES
   OUTPUT_NAME game SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${ENTOURAGE_WEB_OUTPUT}"
-  LINK_DEPENDS "${web_content}")
+  LINK_DEPENDS "${web_content};${CMAKE_SOURCE_DIR}/web/storage.js")
 target_link_options(entourage_web PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=_main,_entourage_probe"
+  # SDL's audio calls these; the first resumes sound on the first touch, click or key.
+  # (a file, so no shell expands the names' dollar signs)
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
+  "-sEXPORTED_FUNCTIONS=_main,_entourage_probe,_entourage_capture,_entourage_report_when_synced,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
+  "--pre-js=${CMAKE_SOURCE_DIR}/web/storage.js"
   "SHELL:--preload-file ${ENTOURAGE_CONTENT_SOURCE}@/content"
   "SHELL:--preload-file ${ENTOURAGE_WEB_FONT}@${ENTOURAGE_WEB_FONT}")
-add_custom_command(TARGET entourage_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"
-          "${ENTOURAGE_WEB_OUTPUT}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/test_driver.js"
-          "${ENTOURAGE_WEB_OUTPUT}/test_driver.js"
-  VERBATIM)
+# The page and the browser tests' driver, copied whenever they change.
+set(web_page_files "")
+foreach(file index.html test_driver.js)
+  add_custom_command(OUTPUT "${ENTOURAGE_WEB_OUTPUT}/${file}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${file}" "${ENTOURAGE_WEB_OUTPUT}/${file}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${file}" VERBATIM)
+  list(APPEND web_page_files "${ENTOURAGE_WEB_OUTPUT}/${file}")
+endforeach()
+add_custom_target(entourage_web_page ALL DEPENDS ${web_page_files})
+add_dependencies(entourage_web entourage_web_page)

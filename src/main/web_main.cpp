@@ -12,6 +12,11 @@
 //   ?run=N&seed=S       `entourage run --frames N` on the simulated clock with a fresh data
 //                       folder and no input, one frame drawn per browser frame; then it
 //                       stops, showing frame N (the browser tests' screenshots)
+//   ?autoplay=1&followers=K  the bot plays on the canvas's own screen until K followers walk
+//                       behind the character, then stops there (the screenshot of play)
+//   ?shot=menu|followers the moments the desktop's screenshot tests draw, reached the same way
+//                       (idle until the main menu, then 90 idle frames; or the bot until
+//                       five followers and 45 frames more), then it stops there
 //   ?handover=1         the bot plays until the character walks in the first level, then the
 //                       page's touches and mouse steer it (the browser tests' touch drag)
 //   ?overlay=1          shows the development overlay
@@ -22,21 +27,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "app/app_base.h"
+#include "app/app_state.h"
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/autoplay_report.h"
 #include "autoplay/autoplay_run.h"
+#include "gameplay/product_specific_level_manager.h"
 #include "main/game_setup.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "platform/storage/folders.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/ui_service.h"
 #include "platform/window/window_front_end.h"
 
 namespace entourage {
@@ -49,12 +61,19 @@ constexpr const char* kContentFolder = "/content";
 constexpr int kAutoplayFramesPerSlice = 240;
 constexpr double kAutoplaySliceMs = 12;
 
-enum class EMode { Play, Run, Autoplay, Handover };
+enum class EMode { Play, Run, Autoplay, Handover, Shot };
 
 struct SWebGame {
   EMode Mode = EMode::Play;
   int Levels = 0;
-  std::uint64_t Frames = 0;  // Run: the frame to stop at
+  std::uint64_t Frames = 0;   // Run: the frame to stop at
+  int StopAtFollowers = 0;    // Autoplay: stop once this many follow (0: play the levels)
+  bool KeepProgress = false;  // Autoplay: in the player's folder (?keep=1), as a player's run
+  int PendingStatus = 0;
+  bool ShotOfPlay = false;  // Shot: play with followers (else the main menu)
+  std::unique_ptr<CAutoplayBot> ShotBot;
+  int ShotStage = 0;
+  int ShotFrames = 0;
   std::uint64_t Seed = 1;
   bool Overlay = false;
 
@@ -66,6 +85,8 @@ struct SWebGame {
   bool Started = false;
   bool Finished = false;
   bool HandedOver = false;
+  bool PlayerSeen = false;
+  glm::vec3 PlayerStart{0, 0, 0};
   double LastMs = 0;
   double StepMs = 0;  // time spent in the bot's simulated frames
   std::uint64_t BotFrames = 0;
@@ -79,7 +100,7 @@ int UrlInt(const char* name, int fallback) {
   return EM_ASM_INT(
       {
         var v = new URLSearchParams(window.location.search).get(UTF8ToString($0));
-        if (v == = null || v == = "" || isNaN(parseInt(v, 10))) return $1;
+        if (v == null || v == "" || isNaN(parseInt(v, 10))) return $1;
         return parseInt(v, 10);
       },
       name, fallback);
@@ -111,13 +132,7 @@ void SyncAfterWrites() {
   const std::uint64_t writes = engine::Folders::AtomicWriteCount();
   if (writes == Game->SyncedWrites) return;
   Game->SyncedWrites = writes;
-  EM_ASM({
-    if (!Module.entourageStorageKept) return;
-    FS.syncfs(
-        false, function(error) {
-          if (error && Module.entourageNotice) Module.entourageNotice("storage", "");
-        });
-  });
+  EM_ASM({ Module.entourageSync(); });
 }
 
 void ShowFirstFrame() {
@@ -151,6 +166,12 @@ void Draw(engine::World& world) {
   ShowFirstFrame();
 }
 
+int FollowerCount() {
+  const CProductSpecificLevelManager* level =
+      CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
+  return level ? level->GetFollowerCount() : 0;
+}
+
 void AutoplaySlice() {
   engine::World* world = Game->Autoplay->GetWorld();
   // The bot plays on the headless phone screen of `entourage autoplay`, whatever the canvas
@@ -161,15 +182,30 @@ void AutoplaySlice() {
     more = Game->Autoplay->Step();
     if (!more) break;
     ++Game->BotFrames;
+    if (Game->StopAtFollowers > 0 && FollowerCount() >= Game->StopAtFollowers) break;
     if (emscripten_get_now() - start > kAutoplaySliceMs) break;
   }
   Game->StepMs += emscripten_get_now() - start;
   if (world) Draw(*world);
+  if (Game->StopAtFollowers > 0 && FollowerCount() >= Game->StopAtFollowers) {
+    Game->Finished = true;
+    EM_ASM({
+      if (Module.entourageRunDone) Module.entourageRunDone();
+    });
+    return;
+  }
   if (!more) {
     SAutoplayReport report;
     const int status = Game->Autoplay->Finish(report);
-    WriteReport(status);
     Game->Finished = true;
+    if (!Game->KeepProgress) {
+      WriteReport(status);
+      return;
+    }
+    // The progress the bot made is the player's: reported once it is in the storage.
+    Game->SyncedWrites = engine::Folders::AtomicWriteCount();
+    Game->PendingStatus = status;
+    EM_ASM({ Module.entourageSync(Module._entourage_report_when_synced); });
   }
 }
 
@@ -182,8 +218,14 @@ void HandoverSlice() {
     for (int i = 0; i < kAutoplayFramesPerSlice && !Game->HandedOver; ++i) {
       if (!Game->Autoplay->Step()) break;
       const CAutoplayBot* bot = Game->Autoplay->GetBot();
-      if (bot && bot->GetPhase() == EBotPhase::Level && world->FindWithTag("Player") &&
-          world->GetTime().GetFrameCount() > 0) {
+      const engine::SceneObject* player = world->FindWithTag("Player");
+      if (!bot || bot->GetPhase() != EBotPhase::Level || !player) continue;
+      // The character is made and walks: the bot has steered it a few steps.
+      if (!Game->PlayerSeen) {
+        Game->PlayerSeen = true;
+        Game->PlayerStart = player->GetPosition();
+      }
+      if (glm::distance(player->GetPosition(), Game->PlayerStart) > 2.0f) {
         world->GetInput().SetSource(&Game->Front->GetInput());
         Game->HandedOver = true;
       }
@@ -201,6 +243,62 @@ void RunFrame() {
   if (world.GetTime().GetFrameCount() < Game->Frames && !world.IsQuitRequested()) world.Step();
   Draw(world);
   if (world.GetTime().GetFrameCount() >= Game->Frames || world.IsQuitRequested()) {
+    Game->Finished = true;
+    EM_ASM({
+      if (Module.entourageRunDone) Module.entourageRunDone();
+    });
+  }
+}
+
+// Stages: 0 idle until the main menu is up; then the menu holds 90 frames, or the bot plays
+// until five follow and 45 frames more. The frame drawn last is the picture.
+void ShotFrame() {
+  engine::World& world = *Game->World;
+  constexpr int kFramesPerSlice = 60;
+  for (int i = 0; i < kFramesPerSlice && Game->ShotStage < 3; ++i) {
+    const CAppBase* app = CAppBase::Instance.Get();
+    if (Game->ShotStage == 0) {
+      if (app && app->AppState == EAppState::MainMenuEntered) {
+        Game->ShotStage = 1;
+        Game->ShotFrames = 0;
+        if (Game->ShotOfPlay) world.GetInput().SetSource(Game->ShotBot.get());
+        continue;
+      }
+      if (++Game->ShotFrames > 120) {
+        Tell("failure", "the main menu never came up");
+        Game->Finished = true;
+        return;
+      }
+      world.Step();
+    } else if (!Game->ShotOfPlay) {
+      if (Game->ShotFrames++ >= 90) {
+        Game->ShotStage = 3;
+        break;
+      }
+      world.Step();
+    } else if (Game->ShotStage == 1) {
+      if (FollowerCount() >= 5) {
+        Game->ShotStage = 2;
+        Game->ShotFrames = 0;
+        continue;
+      }
+      if (++Game->ShotFrames > 3000) {
+        Tell("failure", "the bot never gathered five followers");
+        Game->Finished = true;
+        return;
+      }
+      world.Step();
+    } else {
+      if (Game->ShotFrames++ >= 45) {
+        world.GetInput().SetSource(&Game->Idle);
+        Game->ShotStage = 3;
+        break;
+      }
+      world.Step();
+    }
+  }
+  Draw(world);
+  if (Game->ShotStage == 3) {
     Game->Finished = true;
     EM_ASM({
       if (Module.entourageRunDone) Module.entourageRunDone();
@@ -227,9 +325,9 @@ bool Start() {
     Tell("failure", "WebGL 2 did not start in this browser");
     return false;
   }
-  if (Game->Mode != EMode::Autoplay)
+  if (Game->Mode != EMode::Autoplay || Game->StopAtFollowers > 0)
     engine::Screen::Get().SetSize(Game->Front->GetWidth(), Game->Front->GetHeight());
-  if (Game->Mode == EMode::Play || Game->Mode == EMode::Run) {
+  if (Game->Mode == EMode::Play || Game->Mode == EMode::Run || Game->Mode == EMode::Shot) {
     const bool play = Game->Mode == EMode::Play;
     Game->World = std::make_unique<engine::World>(kContentFolder);
     SetUpWorld(*Game->World,
@@ -241,6 +339,8 @@ bool Start() {
     } else {
       Game->World->GetInput().SetSource(&Game->Idle);
     }
+    if (Game->Mode == EMode::Shot)
+      Game->ShotBot = std::make_unique<CAutoplayBot>(*Game->World, SBotPolicy{});
     const auto& build = Game->World->GetContent().GetBuildList();
     if (build.empty() || !Game->World->LoadSceneNow(build.front())) {
       Tell("failure", "the content's start-up scene does not load");
@@ -248,15 +348,16 @@ bool Start() {
     }
     return true;
   }
-  if (Game->Mode == EMode::Autoplay)
+  if (Game->Mode == EMode::Autoplay && Game->StopAtFollowers == 0)
     Game->Front->SetRenderSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
   AutoplayOptions autoplay;
   autoplay.Levels = Game->Mode == EMode::Handover ? 1 : Game->Levels;
   autoplay.Seed = Game->Seed;
   autoplay.ContentDir = kContentFolder;
   // A fresh folder outside the persistent storage, as the native run's fresh --data-dir.
-  autoplay.DataDir = Game->Mode == EMode::Handover ? std::string(kPersistentFolder) + "/handover"
-                                                   : "/tmp/autoplay";
+  autoplay.DataDir = Game->KeepProgress              ? std::string(kPersistentFolder) + "/entourage"
+                     : Game->Mode == EMode::Handover ? std::string(kPersistentFolder) + "/handover"
+                                                     : "/tmp/autoplay";
   autoplay.Out = &Game->Report;
   Game->Autoplay = std::make_unique<CAutoplaySession>(autoplay);
   if (!Game->Autoplay->Start()) {
@@ -284,6 +385,9 @@ void Frame() {
     case EMode::Run:
       RunFrame();
       break;
+    case EMode::Shot:
+      ShotFrame();
+      break;
     case EMode::Autoplay:
       AutoplaySlice();
       break;
@@ -302,6 +406,10 @@ void Frame() {
 }  // namespace
 }  // namespace entourage
 
+extern "C" EMSCRIPTEN_KEEPALIVE void entourage_report_when_synced() {
+  if (entourage::Game) entourage::WriteReport(entourage::Game->PendingStatus);
+}
+
 // What the page (and the browser tests) read of the running game.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* entourage_probe() {
   using entourage::Game;
@@ -319,15 +427,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* entourage_probe() {
     std::snprintf(digest, sizeof digest, ",\"digest\":\"%016llx\"",
                   static_cast<unsigned long long>(world->Digest()));
     text += digest;
-    if (const engine::SceneObject* player = world->FindWithTag("Player")) {
-      const glm::vec3 p = player->GetPosition();
-      char xyz[96];
-      std::snprintf(xyz, sizeof xyz, ",\"player\":[%.4f,%.4f,%.4f]", p.x, p.y, p.z);
+    const engine::Camera* camera = engine::Camera::Main(*world);
+    // A point of the world as [x, y, z] and where it shows on the screen (pixels from the
+    // bottom left) as [sx, sy].
+    auto point = [&](const char* name, glm::vec3 p) {
+      const glm::vec3 on_screen = engine::UiService::ProjectToScreen(*world, p, camera);
+      char xyz[160];
+      std::snprintf(xyz, sizeof xyz, "%s[%.4f,%.4f,%.4f,%.1f,%.1f]", name, p.x, p.y, p.z,
+                    on_screen.x, on_screen.y);
       text += xyz;
+    };
+    if (const engine::SceneObject* player = world->FindWithTag("Player"))
+      point(",\"player\":", player->GetPosition());
+    if (const entourage::CProductSpecificLevelManager* level =
+            entourage::CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get()) {
+      text += ",\"followers\":[";
+      bool first = true;
+      for (const auto& follower : level->GetFollowers()) {
+        if (!follower.Get()) continue;
+        point(first ? "" : ",", follower->GetPosition());
+        first = false;
+      }
+      text += "]";
     }
   }
   text += "}";
   return text.c_str();
+}
+
+// The last drawn frame as RGBA rows from the bottom, Game->Front's size; null before one.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* entourage_capture(int* width, int* height) {
+  static std::unique_ptr<engine::Texture> frame;
+  frame =
+      entourage::Game && entourage::Game->Front ? entourage::Game->Front->CaptureFrame() : nullptr;
+  if (!frame) return nullptr;
+  *width = frame->GetWidth();
+  *height = frame->GetHeight();
+  return frame->GetRawData().data();
 }
 
 int main() {
@@ -336,6 +472,14 @@ int main() {
   if (UrlHas("autoplay")) {
     Game->Mode = EMode::Autoplay;
     Game->Levels = UrlInt("autoplay", 0);
+    Game->StopAtFollowers = UrlInt("followers", 0);
+    Game->KeepProgress = UrlInt("keep", 0) != 0;
+  } else if (UrlHas("shot")) {
+    Game->Mode = EMode::Shot;
+    Game->ShotOfPlay =
+        EM_ASM_INT({
+          return new URLSearchParams(window.location.search).get("shot") == "followers" ? 1 : 0;
+        }) != 0;
   } else if (UrlHas("run")) {
     Game->Mode = EMode::Run;
     Game->Frames = static_cast<std::uint64_t>(std::max(1, UrlInt("run", 1)));
@@ -344,31 +488,8 @@ int main() {
   }
   Game->Seed = static_cast<std::uint64_t>(UrlInt("seed", 1));
   Game->Overlay = UrlInt("overlay", 0) != 0;
-  // The data folder on IndexedDB. Storage that is refused (private browsing) or broken keeps
-  // the game playable in memory, and the page says once that progress will not be kept.
-  EM_ASM(
-      {
-        var root = UTF8ToString($0);
-        FS.mkdir(root);
-        Module.entourageStorageKept = false;
-        try {
-          FS.mount(IDBFS, {}, root);
-        } catch (error) {
-          if (Module.entourageNotice) Module.entourageNotice("storage", String(error));
-          Module.entourageStorageReady = true;
-          return;
-        }
-        FS.syncfs(
-            true, function(error) {
-              if (error) {
-                if (Module.entourageNotice) Module.entourageNotice("storage", String(error));
-              } else {
-                Module.entourageStorageKept = true;
-              }
-              Module.entourageStorageReady = true;
-            });
-      },
-      kPersistentFolder);
+  // The data folder on IndexedDB (web/storage.js); the first frame waits until it is read.
+  EM_ASM({ Module.entourageMountStorage(UTF8ToString($0)); }, kPersistentFolder);
   emscripten_set_main_loop(Frame, 0, false);
   return 0;
 }
