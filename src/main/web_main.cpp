@@ -320,6 +320,8 @@ void PlayFrame() {
 bool Start() {
   engine::WindowOptions options;
   options.ShowOverlay = Game->Overlay;
+  // The bot's report run is the headless run, text layout included.
+  options.MeasureText = !(Game->Mode == EMode::Autoplay && Game->StopAtFollowers == 0);
   Game->Front = engine::WindowFrontEnd::Open(options);
   if (!Game->Front) {
     Tell("failure", "WebGL 2 did not start in this browser");
@@ -437,8 +439,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* entourage_probe() {
                     on_screen.x, on_screen.y);
       text += xyz;
     };
-    if (const engine::SceneObject* player = world->FindWithTag("Player"))
+    if (const engine::SceneObject* player = world->FindWithTag("Player")) {
       point(",\"player\":", player->GetPosition());
+      point(",\"torso\":", player->GetPosition() + glm::vec3(0, 1, 0));
+    }
     if (const entourage::CProductSpecificLevelManager* level =
             entourage::CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get()) {
       text += ",\"followers\":[";

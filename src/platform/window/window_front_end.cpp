@@ -83,6 +83,7 @@ WindowFrontEnd::WindowFrontEnd(PassKey) {}
 
 bool WindowFrontEnd::Init(const WindowOptions& options) {
   OverlayVisible = options.ShowOverlay;
+  MeasureText = options.MeasureText;
 #ifndef __EMSCRIPTEN__
   if (!IsSet("SDL_VIDEODRIVER") && !DisplayAvailable()) {
     if (options.Visible) {
@@ -291,7 +292,8 @@ void WindowFrontEnd::Render(World& world) {
     ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1);
   }
   ImGui::NewFrame();
-  if (UiService* ui = world.GetService<UiService>(); ui && ui != MeasuredUi && Canvases) {
+  if (UiService* ui = world.GetService<UiService>();
+      MeasureText && ui && ui != MeasuredUi && Canvases) {
     CanvasPainter* painter = Canvases.get();
     ui->SetTextMeasurer(
         [painter](std::string_view text, float size) { return painter->MeasureText(text, size); });

@@ -41,6 +41,9 @@ struct WindowOptions {
   bool Visible = true;
   bool VSync = true;
   bool ShowOverlay = true;  // F1 toggles it
+  // false: canvases keep the text measure the world has without a window, so a run that is
+  // shown lays out its text exactly as the same run headless does.
+  bool MeasureText = true;
   std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
@@ -125,6 +128,7 @@ class WindowFrontEnd {
   bool CallingDrawers = false;
   DrawerId NextDrawerId = 1;
   bool OverlayVisible = true;
+  bool MeasureText = true;
   ImFont* TextFont = nullptr;
   std::uint64_t LastRenderCounter = 0;
   double SmoothedFrameSeconds = 0;
