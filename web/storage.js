@@ -12,6 +12,8 @@ function entourageStorageProblem(error) {
 Module.entourageMountStorage = function (root) {
   FS.mkdir(root);
   try {
+    // The browser tests' stand-in for private browsing.
+    if (/[?&]test=refused-storage\b/.test(window.location.search)) throw new Error("storage refused");
     if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("no IndexedDB");
     FS.mount(IDBFS, {}, root);
   } catch (error) {

@@ -29,6 +29,12 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
+    def do_GET(self):
+        if self.path.split("?")[0] in self.server.missing:
+            self.send_error(404)
+            return
+        super().do_GET()
+
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
@@ -56,6 +62,7 @@ class Site:
         self.server = _Server(("127.0.0.1", 0), handler)
         self.server.results = queue.Queue()
         self.server.shots = queue.Queue()
+        self.server.missing = set()  # paths answered with 404, as a failed download
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -105,6 +112,13 @@ class Browser:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+
+    def dump_dom(self, site, query, extra_flags=(), budget_ms=5000):
+        """The page after its scripts ran for `budget_ms` of virtual time, as HTML."""
+        run = subprocess.run([self.chromium] + self.flags(540, 960) + list(extra_flags) +
+                             ["--virtual-time-budget=%d" % budget_ms, "--dump-dom", site.url(query)],
+                             capture_output=True, text=True, timeout=120)
+        return run.stdout
 
     def close(self):
         if self.owned:

@@ -11,6 +11,8 @@ Checks, each on a fresh browser profile unless said otherwise:
   resume     a bot's won level saved in the browser's storage; the browser is closed and opened
              again on the same profile, and the game starts at the next level
   touch      a finger dragged right, then left, steers the character right, then left
+  faults     no WebGL 2: a page that says so; a failed download: its file named and a reload
+             offered; refused storage: the game plays and says once progress is not kept
 Then prints the benchmarks: download size, time to the first frame, autoplay frame rates.
 Exit status 0 when every check passed; a machine where Chromium cannot start skips with a
 message (status 0)."""
@@ -316,6 +318,21 @@ def main():
             right, left = touch["right"], touch["left"]
             print("touch: dragged right the character moved x %+.2f, dragged left %+.2f" % (right, left))
             check(right > 0.5 and left < -0.5, "touch: a drag right steers right, a drag left steers left")
+
+        # faults: no WebGL 2, a failed download, refused storage.
+        b = browser.Browser(chromium)
+        page = b.dump_dom(site, "", ["--disable-webgl", "--disable-webgl2"])
+        check("needs a browser with WebGL 2" in page, "no WebGL 2: the page says the game needs it")
+        site.server.missing = {"/game.data"}
+        page = b.dump_dom(site, "")
+        site.server.missing = set()
+        check("game.data did not download" in page and 'id="notice-reload"' in page,
+              "a failed download: the page names game.data and offers a reload")
+        refused = b.open(site, "?test=refused-storage", timeout=60)
+        b.close()
+        check(refused is not None and refused.get("ok") and refused.get("storageRefused")
+              and refused.get("probe", {}).get("drawn", 0) >= 60,
+              "refused storage: the game plays on and the page says progress will not be kept")
 
         # benchmarks.
         print("benchmarks:")
