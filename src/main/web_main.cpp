@@ -12,6 +12,8 @@
 //   ?run=N&seed=S       `entourage run --frames N` on the simulated clock with a fresh data
 //                       folder and no input, one frame drawn per browser frame; then it
 //                       stops, showing frame N (the browser tests' screenshots)
+//   ?autoplay=N&keep=1  the same run in the player's saved progress (kept, as a player's),
+//                       reported once it is in the storage
 //   ?autoplay=1&followers=K  the bot plays on the canvas's own screen until K followers walk
 //                       behind the character, then stops there (the screenshot of play)
 //   ?shot=menu|followers the moments the desktop's screenshot tests draw, reached the same way
@@ -20,6 +22,8 @@
 //   ?handover=1         the bot plays until the character walks in the first level, then the
 //                       page's touches and mouse steer it (the browser tests' touch drag)
 //   ?overlay=1          shows the development overlay
+// (The page itself reads ?size=WxH, a canvas of exactly that many pixels, and ?test=NAME,
+// which loads the browser tests' driver, web/test_driver.js.)
 // The page reads the running game through entourage_probe() (a JSON text).
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -229,6 +229,18 @@ def main():
         return 1
     out_dir = args.out or os.path.join(os.path.dirname(os.path.abspath(args.web)), "web-test")
     os.makedirs(out_dir, exist_ok=True)
+    b = browser.Browser(chromium)
+    try:
+        start = subprocess.run([chromium] + b.flags(540, 960) + ["--dump-dom", "about:blank"],
+                               capture_output=True, text=True, timeout=90)
+        started = start.returncode == 0 and "<html" in start.stdout
+        why = (start.stderr.strip().splitlines() or ["exit status %d" % start.returncode])[-1]
+    except (OSError, subprocess.TimeoutExpired) as error:
+        started, why = False, str(error)
+    b.close()
+    if not started:
+        print("browser tests skipped: Chromium cannot start here (%s)" % why[:300])
+        return 0
     site = browser.Site(args.web)
     first_frames = []
     try:
@@ -236,12 +248,7 @@ def main():
         b = browser.Browser(chromium)
         result = b.open(site, "?test=autoplay&autoplay=%d&seed=%d" % (args.levels, args.seed), timeout=180)
         b.close()
-        if result is None:
-            probe = subprocess.run([chromium, "--headless=new", "--version"], capture_output=True, text=True)
-            if probe.returncode != 0:
-                print("browser tests skipped: Chromium cannot start here (%s)" % probe.stderr.strip()[:200])
-                return 0
-            check(False, "autoplay: the page reported within 180 s")
+        if not check(result is not None, "autoplay: the page reported within 180 s"):
             return 1
         native_text, native_frames, native_seconds = native_autoplay(args.native, args.levels, args.seed)
         print("desktop autoplay:\n" + native_text.rstrip())
