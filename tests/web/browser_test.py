@@ -251,6 +251,12 @@ def main():
         if not check(result is not None, "autoplay: the page reported within 180 s"):
             return 1
         native_text, native_frames, native_seconds = native_autoplay(args.native, args.levels, args.seed)
+        # The frame rates are the better of two runs each, so a busy machine misleads less.
+        _, _, again_seconds = native_autoplay(args.native, args.levels, args.seed)
+        native_seconds = min(native_seconds, again_seconds)
+        b = browser.Browser(chromium)
+        second = b.open(site, "?test=autoplay&autoplay=%d&seed=%d" % (args.levels, args.seed), timeout=180)
+        b.close()
         print("desktop autoplay:\n" + native_text.rstrip())
         print("browser autoplay:\n" + result.get("report", "").rstrip())
         if result.get("failure"):
@@ -271,7 +277,7 @@ def main():
         check(native_text.count(" Win ") == args.levels, "autoplay: the bot wins all %d levels" % args.levels)
         if result.get("firstFrameMs"):
             first_frames.append(result["firstFrameMs"])
-        stats = result.get("stats", "")
+        stats = [r.get("stats", "") for r in (result, second) if r]
 
         # screens: the desktop screenshot tests' moments, region by region.
         if args.screens:
@@ -355,9 +361,10 @@ def main():
                   % (sorted(first_frames)[len(first_frames) // 2], len(first_frames)))
         native_fps = native_frames / native_seconds if native_seconds > 0 else 0
         browser_fps = 0.0
-        for part in stats.split(","):
-            if "simulated frames per second" in part:
-                browser_fps = float(part.split()[0])
+        for line in stats:
+            for part in line.split(","):
+                if "simulated frames per second" in part:
+                    browser_fps = max(browser_fps, float(part.split()[0]))
         print("  autoplay: browser %.0f simulated frames/s, desktop %.0f (whole process), ratio %.2f (target within 2x)"
               % (browser_fps, native_fps, native_fps / browser_fps if browser_fps else float("inf")))
     finally:
