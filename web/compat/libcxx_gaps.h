@@ -41,11 +41,14 @@ to_chars_result ToChars(char* first, char* last, F value) {
   char text[64];
   size_t length = 0;
   if (std::isnan(value)) {
-    length = static_cast<size_t>(std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-nan" : "nan"));
+    length = static_cast<size_t>(
+        std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-nan" : "nan"));
   } else if (std::isinf(value)) {
-    length = static_cast<size_t>(std::snprintf(text, sizeof text, "%s", value < 0 ? "-inf" : "inf"));
+    length =
+        static_cast<size_t>(std::snprintf(text, sizeof text, "%s", value < 0 ? "-inf" : "inf"));
   } else if (value == 0) {
-    length = static_cast<size_t>(std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-0" : "0"));
+    length = static_cast<size_t>(
+        std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-0" : "0"));
   } else {
     constexpr int kMaxDigits = std::is_same_v<F, float> ? 9 : 17;
     char sci[48];
