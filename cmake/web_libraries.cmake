@@ -35,6 +35,13 @@ target_include_directories(PkgConfig::STB SYSTEM INTERFACE "${host_headers}/stb"
 add_library(OpenGL::OpenGL INTERFACE IMPORTED)
 add_library(OpenGL::EGL INTERFACE IMPORTED)
 
+# The browser has no SQLite, sockets or worker threads: the event store keeps its records in
+# memory, the uploader and the remote fetch are off (platform/sdk, under __EMSCRIPTEN__), so
+# these stand for nothing.
+add_library(SQLite::SQLite3 INTERFACE IMPORTED)
+add_library(Threads::Threads INTERFACE IMPORTED)
+add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED)
+
 add_library(SDL2::SDL2 STATIC IMPORTED)
 set_target_properties(SDL2::SDL2 PROPERTIES
   IMPORTED_LOCATION "${ENTOURAGE_WEB_SDL2}/lib/libSDL2.a"
