@@ -38,6 +38,7 @@
 
 #include "app/app_base.h"
 #include "app/app_state.h"
+#include "app/pref_keys.h"
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/autoplay_report.h"
 #include "autoplay/autoplay_run.h"
@@ -262,7 +263,7 @@ void ShotFrame() {
   for (int i = 0; i < kFramesPerSlice && Game->ShotStage < 3; ++i) {
     const CAppBase* app = CAppBase::Instance.Get();
     if (Game->ShotStage == 0) {
-      if (app && app->AppState == EAppState::MainMenuEntered) {
+      if (app && app->GetAppState() == EAppState::MainMenuEntered) {
         Game->ShotStage = 1;
         Game->ShotFrames = 0;
         if (Game->ShotOfPlay) world.GetInput().SetSource(Game->ShotBot.get());
@@ -335,6 +336,13 @@ bool Start() {
     engine::Screen::Get().SetSize(Game->Front->GetWidth(), Game->Front->GetHeight());
   if (Game->Mode == EMode::Play || Game->Mode == EMode::Run || Game->Mode == EMode::Shot) {
     const bool play = Game->Mode == EMode::Play;
+    if (Game->Mode == EMode::Shot) {
+      // As the desktop's screenshot tests: a fresh install whose player switched ads off, so
+      // the pictures are of the game, not of an ad banner.
+      engine::Prefs prefs("/tmp/run");
+      prefs.SetInt(pref_keys::kAdsOff, 1);
+      prefs.Save();
+    }
     Game->World = std::make_unique<engine::World>(kContentFolder);
     SetUpWorld(*Game->World,
                {kContentFolder, play ? std::string(kPersistentFolder) + "/entourage" : "/tmp/run",
