@@ -73,53 +73,99 @@ void PrintNewLevels(const CAutoplayBot& bot, size_t& printed, std::ostream& out)
 
 }  // namespace
 
+struct CAutoplaySession::State {
+  explicit State(const AutoplayOptions& options)
+      : World(options.ContentDir),
+        Bot((SetUpWorld(World, {options.ContentDir, options.DataDir, options.Seed, false,
+                                options.AdsConfig}),
+             World),
+            PolicyOf(options)) {}
+  engine::World World;
+  CAutoplayBot Bot;
+  SAutoplayReport Report;
+  std::uint64_t Budget = 0;
+  std::uint64_t Frame = 0;
+  size_t Printed = 0;  // the level lines written so far
+  bool Started = false;
+  bool Closed = false;
+};
+
+CAutoplaySession::CAutoplaySession(const AutoplayOptions& options) : Options(options) {}
+
+CAutoplaySession::~CAutoplaySession() {
+  if (!Run || Run->Closed) return;
+  Run->World.GetInput().SetSource(nullptr);
+  engine::Prefs::Global().Close();
+}
+
+bool CAutoplaySession::Start() {
+  Run = std::make_unique<State>(Options);
+  Run->Report.Seed = Options.Seed;
+  Run->World.GetInput().SetSource(&Run->Bot);
+  if (!LoadFirstScene(Run->World, Options.ContentDir)) return false;
+  Run->Started = true;
+  Run->Report.Requested = Options.Levels > 0 ? Options.Levels : SequenceLength();
+  // Every level ends within its budget; the bound only guards against a bot that stops
+  // counting.
+  Run->Budget = static_cast<std::uint64_t>(Run->Bot.GetLevelsPlayed() + Run->Report.Requested + 1) *
+                static_cast<std::uint64_t>(PolicyOf(Options).FrameBudgetPerLevel + 1);
+  return true;
+}
+
+bool CAutoplaySession::Step() {
+  if (!Run || !Run->Started || Run->Closed) return false;
+  if (Run->Frame >= Run->Budget || Run->Bot.GetLevelsPlayed() >= Run->Report.Requested)
+    return false;
+  if (Run->World.IsQuitRequested() || StopRequested()) return false;
+  std::ostream& out = Options.Out ? *Options.Out : std::cout;
+  if (IsTimeToQuit(Options, Run->Bot)) QuitAtOnce(Options, out);
+  Run->World.Step();
+  ++Run->Frame;
+  PrintNewLevels(Run->Bot, Run->Printed, out);
+  return true;
+}
+
+int CAutoplaySession::Finish(SAutoplayReport& report) {
+  std::ostream& out = Options.Out ? *Options.Out : std::cout;
+  int status = 2;
+  if (Run && Run->Started && !Run->Closed) {
+    PrintNewLevels(Run->Bot, Run->Printed, out);
+    Run->Report.Levels = Run->Bot.GetLevels();
+    Run->Report.Frames = Run->World.GetTime().GetFrameCount();
+    Run->Report.Digest = Run->World.Digest();
+    status = Run->Report.AllWon() ? 0 : 1;
+  }
+  if (Run && !Run->Closed) {
+    Run->World.GetInput().SetSource(nullptr);
+    engine::Prefs::Global().Close();
+    Run->Closed = true;
+  }
+  report = Run && Run->Started ? Run->Report : SAutoplayReport{};
+  if (!Run || !Run->Started) report.Seed = Options.Seed;
+  if (status == 2) return status;
+  WriteReportSummary(report, out);
+  out.flush();
+  if (StopRequested()) return engine::StopExitStatus();
+  if (!Options.ReportFile.empty() && !WriteReportJson(report, Options.ReportFile))
+    return status == 0 ? 1 : status;
+  return status;
+}
+
+engine::World* CAutoplaySession::GetWorld() { return Run ? &Run->World : nullptr; }
+
+const CAutoplayBot* CAutoplaySession::GetBot() const { return Run ? &Run->Bot : nullptr; }
+
 int RunAutoplay(const AutoplayOptions& options) {
   SAutoplayReport report;
   return RunAutoplay(options, report);
 }
 
 int RunAutoplay(const AutoplayOptions& options, SAutoplayReport& report) {
-  std::ostream& out = options.Out ? *options.Out : std::cout;
-  report = SAutoplayReport{};
-  report.Seed = options.Seed;
-  int status = 2;
-  size_t printed = 0;
-  {
-    engine::World world(options.ContentDir);
-    SetUpWorld(world,
-               {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
-    CAutoplayBot bot(world, PolicyOf(options));
-    world.GetInput().SetSource(&bot);
-    if (LoadFirstScene(world, options.ContentDir)) {
-      report.Requested = options.Levels > 0 ? options.Levels : SequenceLength();
-      // Every level ends within its budget; the bound only guards against a bot that stops
-      // counting.
-      const std::uint64_t budget =
-          static_cast<std::uint64_t>(bot.GetLevelsPlayed() + report.Requested + 1) *
-          static_cast<std::uint64_t>(PolicyOf(options).FrameBudgetPerLevel + 1);
-      for (std::uint64_t frame = 0; frame < budget && bot.GetLevelsPlayed() < report.Requested;
-           ++frame) {
-        if (world.IsQuitRequested() || StopRequested()) break;
-        if (IsTimeToQuit(options, bot)) QuitAtOnce(options, out);
-        world.Step();
-        PrintNewLevels(bot, printed, out);
-      }
-      PrintNewLevels(bot, printed, out);
-      report.Levels = bot.GetLevels();
-      report.Frames = world.GetTime().GetFrameCount();
-      report.Digest = world.Digest();
-      status = report.AllWon() ? 0 : 1;
+  CAutoplaySession session(options);
+  if (session.Start())
+    while (session.Step()) {
     }
-    world.GetInput().SetSource(nullptr);
-    engine::Prefs::Global().Close();
-  }
-  if (status == 2) return status;
-  WriteReportSummary(report, out);
-  out.flush();
-  if (StopRequested()) return engine::StopExitStatus();
-  if (!options.ReportFile.empty() && !WriteReportJson(report, options.ReportFile))
-    return status == 0 ? 1 : status;
-  return status;
+  return session.Finish(report);
 }
 
 }  // namespace entourage

@@ -131,8 +131,13 @@ OpArg<A> ReadArg(const OpValue& v) {
     return std::get<typename OpKindOf<T>::Storage>(v);
 }
 
+// Empty for what is not a lambda, so the lambda overload of OpTable drops out of overload
+// resolution before its parameter types are formed (clang forms them before the constraint).
 template <class F>
-struct LambdaTraits : LambdaTraits<decltype(&F::operator())> {};
+struct LambdaTraits {};
+template <class F>
+requires requires { &F::operator(); }
+struct LambdaTraits<F> : LambdaTraits<decltype(&F::operator())> {};
 template <class L, class C, class... A>
 struct LambdaTraits<void (L::*)(C&, A...) const> {
   using Class = C;

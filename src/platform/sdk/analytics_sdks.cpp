@@ -133,8 +133,10 @@ void AppEventsSdk::ActivateApp() {
 void AppEventsSdk::LogAppEvent(std::string_view name, const AppEventParameters& parameters) {
   if (!Initialized) return;
   nlohmann::json params = nlohmann::json::object();
-  for (const auto& [key, value] : parameters)
-    std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+  for (const auto& parameter : parameters) {
+    const auto& key = parameter.first;  // a named variable: clang 14 captures no binding
+    std::visit([&params, &key](const auto& v) { params[key] = v; }, parameter.second);
+  }
   RecordSdkCall(kSdk, "logEvent", {{"name", name}, {"parameters", params}});
 }
 

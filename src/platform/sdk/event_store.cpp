@@ -1,23 +1,30 @@
 #include "platform/sdk/event_store.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sqlite3.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 
 #include "platform/engine/log.h"
 
 namespace engine {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS records ("
     " row INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, sdk TEXT NOT NULL,"
     " operation TEXT NOT NULL, fields TEXT NOT NULL, session TEXT NOT NULL,"
     " sequence INTEGER NOT NULL, game_time REAL NOT NULL, real_time REAL NOT NULL,"
     " wall_time REAL NOT NULL)";
+
+#endif
 
 // A session id that no other run shares. Never drawn from the game's seeded random source:
 // telemetry must not change the simulation.
@@ -35,6 +42,19 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no SQLite and no worker threads: each store is a list of records in
+// memory, keyed by its path, with the same rows, ids and bound; it lasts as long as the page.
+struct MemoryFile {
+  std::int64_t NextRow = 1;
+  std::deque<EventRecord> Records;
+};
+
+std::map<std::string, MemoryFile>& MemoryFiles() {
+  static std::map<std::string, MemoryFile> files;
+  return files;
+}
+#else
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -52,6 +72,7 @@ std::string Text(sqlite3_stmt* stmt, int column) {
   const unsigned char* t = sqlite3_column_text(stmt, column);
   return t ? reinterpret_cast<const char*>(t) : "";
 }
+#endif
 
 }  // namespace
 
@@ -66,6 +87,39 @@ nlohmann::json EventRecord::ToJson() const {
           {"real_time", RealTime},
           {"wall_time", WallTime}};
 }
+
+#ifdef __EMSCRIPTEN__
+
+EventStore::EventStore(std::string folder)
+    : Path((std::filesystem::path(folder) / kFileName).string()), Session(NewSessionId()) {
+  MemoryFiles()[Path];
+}
+
+EventStore::~EventStore() { ReportDrops(); }
+
+// Without a worker, what is queued is written at once, on the game thread.
+void EventStore::Run() {
+  std::deque<EventRecord> batch;
+  {
+    std::lock_guard<std::mutex> lock(Mutex);
+    batch.swap(Queue);
+  }
+  const size_t count = batch.size();
+  WriteBatch(batch);
+  std::lock_guard<std::mutex> lock(Mutex);
+  Done += static_cast<std::int64_t>(count);
+}
+
+void EventStore::WriteBatch(std::deque<EventRecord>& batch) {
+  MemoryFile& file = MemoryFiles()[Path];
+  for (EventRecord& record : batch) {
+    record.Row = file.NextRow++;
+    file.Records.push_back(std::move(record));
+  }
+  while (static_cast<std::int64_t>(file.Records.size()) > kMaxRecords) file.Records.pop_front();
+}
+
+#else
 
 EventStore::EventStore(std::string folder)
     : Path((std::filesystem::path(folder) / kFileName).string()), Session(NewSessionId()) {
@@ -124,6 +178,8 @@ void EventStore::SetAside(const std::string& why) {
              "; a new store is started");
 }
 
+#endif
+
 void EventStore::Append(std::string_view sdk, std::string_view operation, nlohmann::json fields,
                         double game_time, double real_time) {
   EventRecord record;
@@ -141,7 +197,11 @@ void EventStore::Append(std::string_view sdk, std::string_view operation, nlohma
     Queue.push_back(std::move(record));
     ++Appended;
   }
+#ifdef __EMSCRIPTEN__
+  Run();
+#else
   Wake.notify_one();
+#endif
 }
 
 void EventStore::Flush() {
@@ -161,6 +221,7 @@ std::int64_t EventStore::GetDroppedCount() const {
   return Dropped;
 }
 
+#ifndef __EMSCRIPTEN__
 void EventStore::Run() {
   std::deque<EventRecord> batch;
   for (;;) {
@@ -220,6 +281,8 @@ void EventStore::WriteBatch(std::deque<EventRecord>& batch) {
   Exec(Db, bound.c_str());
 }
 
+#endif
+
 void EventStore::NoteDropped(size_t count, const std::string& why) {
   std::lock_guard<std::mutex> lock(Mutex);
   Dropped += static_cast<std::int64_t>(count);
@@ -239,6 +302,31 @@ void EventStore::ReportDrops() {
   }
   if (!line.empty()) Log::Error(line);
 }
+
+#ifdef __EMSCRIPTEN__
+
+std::vector<EventRecord> EventStore::Read(const std::string& path, std::string_view sdk,
+                                          std::int64_t after_row, std::int64_t limit) {
+  std::vector<EventRecord> out;
+  const auto file = MemoryFiles().find(path);
+  if (file == MemoryFiles().end()) return out;
+  for (const EventRecord& record : file->second.Records) {
+    if (limit >= 0 && static_cast<std::int64_t>(out.size()) >= limit) break;
+    if (record.Row > after_row && (sdk.empty() || record.Sdk == sdk)) out.push_back(record);
+  }
+  return out;
+}
+
+bool EventStore::Delete(const std::string& path, const std::vector<std::string>& ids) {
+  const auto file = MemoryFiles().find(path);
+  if (file == MemoryFiles().end()) return false;
+  const std::set<std::string> gone(ids.begin(), ids.end());
+  std::erase_if(file->second.Records,
+                [&](const EventRecord& record) { return gone.count(record.Id) > 0; });
+  return true;
+}
+
+#else
 
 std::vector<EventRecord> EventStore::Read(const std::string& path, std::string_view sdk,
                                           std::int64_t after_row, std::int64_t limit) {
@@ -300,6 +388,8 @@ bool EventStore::Delete(const std::string& path, const std::vector<std::string>&
   sqlite3_close(db);
   return ok;
 }
+
+#endif
 
 std::int64_t PrintEvents(std::ostream& out, const std::string& folder, std::string_view sdk,
                          std::int64_t tail, bool as_json) {

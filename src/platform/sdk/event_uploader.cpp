@@ -1,6 +1,8 @@
 #include "platform/sdk/event_uploader.h"
 
+#ifndef __EMSCRIPTEN__
 #include <httplib.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -11,6 +13,18 @@
 #include "platform/sdk/event_store.h"
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+
+// The browser build has neither sockets nor worker threads: nothing is uploaded, the records
+// stay in the event store (kept in memory there), and a collector setting is noted once.
+void InstallEventUploader(World&, const std::string& collector_url) {
+  if (collector_url.empty()) return;
+  Log::Warning("events: the browser build uploads nothing; " + collector_url + " is not used");
+}
+
+#else
+
 namespace {
 
 bool ParseCollectorUrl(const std::string& url, std::string& host, int& port) {
@@ -251,5 +265,7 @@ std::vector<std::string> EventCollector::GetStoredIds() const {
   std::lock_guard<std::mutex> lock(State->Mutex);
   return State->Order;
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace engine

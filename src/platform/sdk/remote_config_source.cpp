@@ -1,6 +1,8 @@
 #include "platform/sdk/remote_config_source.h"
 
+#ifndef __EMSCRIPTEN__
 #include <httplib.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -52,7 +54,13 @@ void RemoteConfigSource::Wait() {
 void RemoteConfigSource::Start(Options options) {
   if (Worker.joinable()) return;
   Done = false;
+#ifdef __EMSCRIPTEN__
+  // The browser build has no worker threads: the fetch (a file, or the last good copy) runs
+  // here, at once.
+  Run(std::move(options));
+#else
   Worker = std::thread([this, options = std::move(options)]() mutable { Run(std::move(options)); });
+#endif
 }
 
 std::vector<std::string> RemoteConfigSource::TakeLogLines() {
@@ -69,6 +77,11 @@ std::optional<std::string> RemoteConfigSource::Fetch(const Options& options, std
       error = "the address " + options.Url + " is not an http:// address";
       return std::nullopt;
     }
+#ifdef __EMSCRIPTEN__
+    // No sockets in the browser build: the last good copy is what the game gets.
+    error = options.Url + " is not fetched in the browser build";
+    return std::nullopt;
+#else
     httplib::Client client(url->Host, url->Port);
     const auto seconds = static_cast<time_t>(options.TimeoutSec);
     const auto micros =
@@ -96,6 +109,7 @@ std::optional<std::string> RemoteConfigSource::Fetch(const Options& options, std
       return std::nullopt;
     }
     return body;
+#endif
   }
   if (!options.File.empty()) {
     std::error_code ec;

@@ -187,6 +187,12 @@ int Folders::ReportWriteFailures() {
   return total;
 }
 
+namespace {
+std::uint64_t AtomicWrites = 0;
+}  // namespace
+
+std::uint64_t Folders::AtomicWriteCount() { return AtomicWrites; }
+
 bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   if (InjectedFault()) {
     if (const int error = InjectedFault()(path); error != 0)
@@ -224,6 +230,7 @@ bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   }
   if (folderFd >= 0) ::close(folderFd);
   NoteWritten(path);
+  ++AtomicWrites;
   return true;
 }
 

@@ -7,6 +7,7 @@
 // after a crash, sees either the old file or the new one, never a mix.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class Folders {
   // Logs, for each path whose writes failed more than once, how many failed; returns the total
   // number of failed writes and starts counting afresh. Called at the end of a session.
   static int ReportWriteFailures();
+  // How many WriteFileAtomic calls have succeeded in this process; a front end whose storage
+  // must be synced after a write (the browser's) watches it.
+  static std::uint64_t AtomicWriteCount();
   // Removes temporaries of `path` left behind by writers that were killed mid-write. A live
   // process's temporary is left alone.
   static void RemoveStaleTemporaries(const std::string& path);

@@ -1,8 +1,5 @@
 #include "platform/window/window_front_end.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -24,6 +21,7 @@
 #include "platform/ui/ui_service.h"
 #include "platform/window/canvas_painter.h"
 #include "platform/window/effects_painter.h"
+#include "platform/window/gl_api.h"
 #include "platform/window/window_input.h"
 #include "platform/window/world_painter.h"
 
@@ -33,6 +31,10 @@ namespace {
 // A visible window keeps the phone's shape but is scaled down to fit the screen it opens on;
 // a hidden one keeps its size, so screenshots do not depend on the machine.
 void FitToDisplay(bool visible, int& width, int& height) {
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas.
+  return;
+#endif
   SDL_Rect usable;
   if (!visible || SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
   const float room = 0.92f;
@@ -84,6 +86,8 @@ WindowFrontEnd::WindowFrontEnd(PassKey) {}
 
 bool WindowFrontEnd::Init(const WindowOptions& options) {
   OverlayVisible = options.ShowOverlay;
+  MeasureText = options.MeasureText;
+#ifndef __EMSCRIPTEN__
   if (!IsSet("SDL_VIDEODRIVER") && !DisplayAvailable()) {
     if (options.Visible) {
       Log::Error(
@@ -93,6 +97,7 @@ bool WindowFrontEnd::Init(const WindowOptions& options) {
     // The variable, when set, still wins over this hint.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LogSdlError("video does not start");
     return false;
@@ -100,8 +105,14 @@ bool WindowFrontEnd::Init(const WindowOptions& options) {
   VideoStarted = true;
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -117,7 +128,11 @@ bool WindowFrontEnd::Init(const WindowOptions& options) {
   }
   GlContext = SDL_GL_CreateContext(Window);
   if (!GlContext) {
+#ifdef __EMSCRIPTEN__
+    LogSdlError("no WebGL 2 context");
+#else
     LogSdlError("no OpenGL 3.3 core context");
+#endif
     return false;
   }
   SDL_GL_MakeCurrent(Window, GlContext);
@@ -150,7 +165,7 @@ bool WindowFrontEnd::InitImGui(const WindowOptions& options) {
   ImGui::StyleColorsDark();
   ImGuiStarted = true;
   if (!ImGui_ImplSDL2_InitForOpenGL(Window, GlContext) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+      !ImGui_ImplOpenGL3_Init(kImGuiGlslVersion)) {
     Log::Error("WindowFrontEnd: the ImGui back ends do not start");
     return false;
   }
@@ -199,6 +214,11 @@ void WindowFrontEnd::SetSize(int width, int height) {
     return;
   }
   SDL_SetWindowSize(Window, width, height);
+}
+
+void WindowFrontEnd::SetRenderSize(int width, int height) {
+  RenderWidth = std::max(0, width);
+  RenderHeight = std::max(0, height);
 }
 
 size_t WindowFrontEnd::GetDrawnCount() const { return Painter ? Painter->GetDrawnCount() : 0; }
@@ -256,7 +276,10 @@ void WindowFrontEnd::Render(World& world) {
   LastRenderCounter = now;
 
   SDL_GL_MakeCurrent(Window, GlContext);
-  const int width = GetWidth(), height = GetHeight();
+  const int window_width = GetWidth(), window_height = GetHeight();
+  const bool fixed = RenderWidth > 0 && RenderHeight > 0;
+  const int width = fixed ? RenderWidth : window_width;
+  const int height = fixed ? RenderHeight : window_height;
   if (!EnsureFrameBuffer(width, height)) return;
   glBindFramebuffer(GL_FRAMEBUFFER, FrameBuffer);
   glViewport(0, 0, width, height);
@@ -270,8 +293,13 @@ void WindowFrontEnd::Render(World& world) {
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (fixed) {
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1);
+  }
   ImGui::NewFrame();
-  if (UiService* ui = world.GetService<UiService>(); ui && ui != MeasuredUi && Canvases) {
+  if (UiService* ui = world.GetService<UiService>();
+      MeasureText && ui && ui != MeasuredUi && Canvases) {
     CanvasPainter* painter = Canvases.get();
     ui->SetTextMeasurer(
         [painter](std::string_view text, float size) { return painter->MeasureText(text, size); });
@@ -300,8 +328,9 @@ void WindowFrontEnd::Render(World& world) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  glBlitFramebuffer(0, 0, width, height, dx, 0, width + dx, height, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  const bool same = width == window_width && height == window_height;
+  glBlitFramebuffer(0, 0, width, height, dx, 0, window_width + dx, window_height,
+                    GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   FrameRendered = true;
 }

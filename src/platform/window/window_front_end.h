@@ -42,6 +42,9 @@ struct WindowOptions {
   bool Visible = true;
   bool VSync = true;
   bool ShowOverlay = false;  // the development overlay (frame time); F1 toggles it
+  // false: canvases keep the text measure the world has without a window, so a run that is
+  // shown lays out its text exactly as the same run headless does.
+  bool MeasureText = true;
   std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
@@ -90,6 +93,10 @@ class WindowFrontEnd {
   // DejaVu Sans at a large size, for canvas text (scale it down with the draw list's size).
   ImFont* GetTextFont() const { return TextFont; }
   static constexpr float kTextFontSize = 48;
+  // Draws every frame at this size, whatever the window's, and scales it to the window
+  // (0, 0: the window's own size). The canvases are laid out for the size drawn, so a run
+  // shown this way is the same run as a headless one on a screen of that size.
+  void SetRenderSize(int width, int height);
   // Mesh renderers drawn in the last frame.
   size_t GetDrawnCount() const;
 
@@ -111,6 +118,7 @@ class WindowFrontEnd {
   std::unique_ptr<WindowInput> InputState;
   unsigned FrameBuffer = 0, ColourBuffer = 0, DepthBuffer = 0;
   int FrameWidth = 0, FrameHeight = 0;
+  int RenderWidth = 0, RenderHeight = 0;
   bool FrameRendered = false;
   struct DrawerEntry {
     DrawerId Id = 0;
@@ -122,6 +130,7 @@ class WindowFrontEnd {
   bool CallingDrawers = false;
   DrawerId NextDrawerId = 1;
   bool OverlayVisible = true;
+  bool MeasureText = true;
   ImFont* TextFont = nullptr;
   std::uint64_t LastRenderCounter = 0;
   double SmoothedFrameSeconds = 0;

@@ -107,18 +107,39 @@ void WindowInput::Handle(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION:
+      // Touch is read from the finger events below; SDL's copies of them are skipped.
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       PointerPosition = ToScreen(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
       PointerPosition = ToScreen(event.button.x, event.button.y);
       PointerDown = true;
       PointerPressedSinceSample = true;
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
       PointerPosition = ToScreen(event.button.x, event.button.y);
       PointerDown = false;
+      break;
+    // The first finger down is the pointer until it lifts; other fingers meanwhile are ignored.
+    case SDL_FINGERDOWN:
+      if (HasFinger) break;
+      HasFinger = true;
+      Finger = event.tfinger.fingerId;
+      PointerPosition = FingerToScreen(event.tfinger.x, event.tfinger.y);
+      PointerDown = true;
+      PointerPressedSinceSample = true;
+      break;
+    case SDL_FINGERMOTION:
+      if (!HasFinger || event.tfinger.fingerId != Finger) break;
+      PointerPosition = FingerToScreen(event.tfinger.x, event.tfinger.y);
+      break;
+    case SDL_FINGERUP:
+      if (!HasFinger || event.tfinger.fingerId != Finger) break;
+      PointerPosition = FingerToScreen(event.tfinger.x, event.tfinger.y);
+      PointerDown = false;
+      HasFinger = false;
       break;
     default:
       break;
@@ -140,6 +161,14 @@ bool WindowInput::TakeSampled() {
 void WindowInput::ReleaseAll() {
   Held.reset();
   PointerDown = false;
+  HasFinger = false;
+}
+
+glm::vec2 WindowInput::FingerToScreen(float x, float y) const {
+  // Fingers arrive as fractions of the window, top left.
+  int dw = 1, dh = 1;
+  SDL_GL_GetDrawableSize(Window, &dw, &dh);
+  return {x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
 }
 
 glm::vec2 WindowInput::ToScreen(int x, int y) const {

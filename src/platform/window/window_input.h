@@ -1,8 +1,8 @@
-// Input from the window: SDL keyboard, mouse (the left button is the primary pointer, touch
-// arrives as mouse) and the close button. Events are drained whenever the world samples
-// input (and by the front end when nothing sampled since the last frame, so the window stays
-// responsive under a replay). A press and release that fall inside one frame still show as
-// held for that frame, so quick taps are never lost.
+// Input from the window: SDL keyboard, mouse (the left button is the primary pointer), touch
+// (the first finger down is the pointer; more fingers change nothing) and the close button. Events
+// are drained whenever the world samples input (and by the front end when nothing sampled since the
+// last frame, so the window stays responsive under a replay). A press and release that fall inside
+// one frame still show as held for that frame, so quick taps are never lost.
 #pragma once
 
 #include <bitset>
@@ -34,6 +34,7 @@ class WindowInput final : public InputSource {
 
  private:
   glm::vec2 ToScreen(int x, int y) const;
+  glm::vec2 FingerToScreen(float x, float y) const;
   void ReleaseAll();
 
   SDL_Window* Window;
@@ -41,6 +42,8 @@ class WindowInput final : public InputSource {
   std::bitset<static_cast<size_t>(Key::Count)> PressedSinceSample;
   bool PointerDown = false;
   bool PointerPressedSinceSample = false;
+  bool HasFinger = false;
+  std::int64_t Finger = 0;  // SDL's finger id
   glm::vec2 PointerPosition{0, 0};
   bool Quit = false;
   bool OverlayToggle = false;

@@ -1,9 +1,5 @@
 #include "platform/window/world_painter.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,11 +16,12 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/window/gl_api.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
@@ -36,7 +33,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLight;
@@ -56,7 +53,8 @@ constexpr float kDissolveShrink = 0.5f;
 
 GLuint Compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {kShaderPrefix, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
