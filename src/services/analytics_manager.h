@@ -51,6 +51,12 @@ class CAdsAnalyticsBridge : public IAdsAnalytics {
   Hub& Self() { return static_cast<Hub&>(*this); }
 };
 
+// The hub's own ad operations take views and hide the bridge's std::string overrides on
+// purpose: a call with a literal must not be ambiguous. clang warns of the hiding.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
 class CAnalyticsManager : public engine::Component,
                           public IFlowAnalytics,
                           public ISceneAnalytics,
@@ -141,5 +147,8 @@ class CAnalyticsManager : public engine::Component,
 
   std::vector<Backend> AnalyticsIFs;
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace entourage
