@@ -16,12 +16,12 @@
 #include "platform/render/camera.h"
 #include "platform/render/polyline_renderer.h"
 #include "platform/render/post_process_stack.h"
+#include "platform/window/shader_program.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in float aU;
 uniform mat4 uMvp;
 out float vU;
@@ -31,8 +31,7 @@ void main() {
 }
 )";
 
-constexpr const char* kLineFragment = R"(#version 330 core
-in float vU;
+constexpr const char* kLineFragment = R"(in float vU;
 uniform vec4 uColor;
 uniform vec4 uTiling;
 uniform int uStriped;
@@ -44,8 +43,7 @@ void main() {
 }
 )";
 
-constexpr const char* kPostVertex = R"(#version 330 core
-out vec2 vUv;
+constexpr const char* kPostVertex = R"(out vec2 vUv;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
   vUv = p;
@@ -55,8 +53,7 @@ void main() {
 
 // Lens distortion first (a radial remap about the centre: positive bulges, negative pinches),
 // then a blur over a disc whose radius grows with the amount.
-constexpr const char* kPostFragment = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* kPostFragment = R"(in vec2 vUv;
 uniform sampler2D uScene;
 uniform float uBlur;
 uniform float uDistortion;
@@ -87,53 +84,13 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log::Error(std::string("EffectsPainter: shader does not compile: ") + log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint Program(const char* vertex, const char* fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error("EffectsPainter: shader does not link");
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
 EffectsPainter::EffectsPainter() {
-  LineProgram = Program(kLineVertex, kLineFragment);
-  PostProgram = Program(kPostVertex, kPostFragment);
+  LineProgram = BuildShaderProgram(kLineVertex, kLineFragment, "EffectsPainter");
+  PostProgram = BuildShaderProgram(kPostVertex, kPostFragment, "EffectsPainter");
   if (LineProgram) {
     LineMvp = glGetUniformLocation(LineProgram, "uMvp");
     LineColour = glGetUniformLocation(LineProgram, "uColor");

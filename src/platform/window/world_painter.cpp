@@ -17,6 +17,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/window/gl_api.h"
+#include "platform/window/shader_program.h"
 
 namespace engine {
 namespace {
@@ -50,42 +51,6 @@ const glm::vec3 kLightDirection = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
 
 // How far a fully dissolved body has shrunk; it is not drawn at all by then.
 constexpr float kDissolveShrink = 0.5f;
-
-GLuint Compile(GLenum kind, const char* source) {
-  GLuint shader = glCreateShader(kind);
-  const char* parts[] = {kShaderPrefix, source};
-  glShaderSource(shader, 2, parts, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log::Error(std::string("WorldPainter: shader does not compile: ") + log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint Link(GLuint vs, GLuint fs) {
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    Log::Error(std::string("WorldPainter: shader does not link: ") + log);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 bool Contains(std::string_view text, std::string_view word) {
   auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
@@ -133,14 +98,7 @@ bool Finite(const glm::mat4& m) {
 }  // namespace
 
 WorldPainter::WorldPainter() {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vs && fs)
-    Program = Link(vs, fs);
-  else {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-  }
+  Program = BuildShaderProgram(kVertexShader, kFragmentShader, "WorldPainter");
   if (!Program) return;
   MvpLocation = glGetUniformLocation(Program, "uMvp");
   NormalLocation = glGetUniformLocation(Program, "uNormal");
