@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/prefs_command.h"
@@ -31,7 +32,8 @@ namespace {
 // The live source (window or scripted), wrapped for replay and recording as asked.
 class InputChain {
  public:
-  bool Build(const RunOptions& options, engine::InputSource* live) {
+  // `clock` is the world's: a recording writes each frame's length from it.
+  bool Build(const RunOptions& options, engine::InputSource* live, const engine::Time& clock) {
     engine::InputSource* source = live;
     if (!options.ReplayFile.empty()) {
       Replay = engine::ReplayInput::Open(options.ReplayFile);
@@ -44,7 +46,7 @@ class InputChain {
     }
     if (!options.RecordFile.empty()) {
       Recording = std::make_unique<engine::RecordingInput>(std::make_unique<Forward>(source),
-                                                           options.RecordFile);
+                                                           options.RecordFile, &clock);
       if (!Recording->IsOpen()) return false;
       source = Recording.get();
     }
@@ -52,6 +54,26 @@ class InputChain {
     return true;
   }
   engine::InputSource* Get() const { return Source; }
+  const engine::ReplayInput* GetReplay() const { return Replay.get(); }
+
+  // How long the next frame lasts: the recorded length when a replay has one (the session is
+  // then reproduced on its own clock), otherwise `live` (the window's clock) or the simulated
+  // step.
+  void StepWorld(engine::World& world, std::optional<double> live = std::nullopt) const {
+    const std::uint64_t next = world.GetTime().GetFrameCount() + 1;
+    if (Replay) {
+      if (std::optional<double> recorded = Replay->RecordedDelta(next)) {
+        world.GetTime().SetSource(engine::ClockSource::System);
+        world.Step(*recorded);
+        return;
+      }
+    }
+    world.GetTime().SetSource(live ? engine::ClockSource::System : engine::ClockSource::Simulated);
+    if (live)
+      world.Step(*live);
+    else
+      world.Step();
+  }
 
  private:
   // Lets the recorder wrap a source it does not own.
@@ -61,6 +83,9 @@ class InputChain {
     void Sample(std::uint64_t frame, const engine::InputFrame& previous,
                 engine::InputFrame& out) override {
       Inner->Sample(frame, previous, out);
+    }
+    void TakeApplicationEvents(std::vector<engine::ApplicationEvent>& out) override {
+      Inner->TakeApplicationEvents(out);
     }
 
    private:
@@ -72,7 +97,7 @@ class InputChain {
   engine::InputSource* Source = nullptr;
 };
 
-bool StartFirstScene(engine::World& world, const RunOptions& options) {
+bool StartFirstScene(engine::World& world, const RunOptions& options, const InputChain& input) {
   const auto& build = world.GetContent().GetBuildList();
   const int index = options.Scene.empty() ? 0 : world.GetContent().BuildIndexOf(options.Scene);
   // A showcase scene outside the build list stands on its own.
@@ -86,7 +111,7 @@ bool StartFirstScene(engine::World& world, const RunOptions& options) {
   // A level needs the run-long objects of the start-up scene (the observer bus, the scene
   // manager): it starts there, and after its first frame moves to the level the way the
   // development move to a build number does.
-  world.Step();
+  input.StepWorld(world);
   if (CSceneManagerBase* scenes = CSceneManagerBase::Instance.Get())
     scenes->LoadSpecificScene(index);
   else
@@ -111,11 +136,17 @@ int RunHeadless(const RunOptions& options) {
   SetUpWorld(world, {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
   SelectLanguage(world, options.Language);
   InputChain input;
-  if (!input.Build(options, nullptr)) return 1;
+  if (!input.Build(options, nullptr, world.GetTime())) return 1;
   world.GetInput().SetSource(input.Get());
-  if (!StartFirstScene(world, options)) return 1;
-  const std::uint64_t frames = options.Frames ? options.Frames : 600;
-  for (std::uint64_t i = 0; KeepRunning(world, i, frames); ++i) world.Step();
+  if (!StartFirstScene(world, options, input)) return 1;
+  if (!options.Frames && input.GetReplay()) {
+    // A replay runs as long as its recording, counting the frames the session began with.
+    const std::uint64_t frames = input.GetReplay()->FrameCount();
+    while (KeepRunning(world, world.GetTime().GetFrameCount(), frames)) input.StepWorld(world);
+  } else {
+    const std::uint64_t frames = options.Frames ? options.Frames : 600;
+    for (std::uint64_t i = 0; KeepRunning(world, i, frames); ++i) input.StepWorld(world);
+  }
   PrintDigest(world);
   engine::Prefs::Global().Close();
   return StoppedOr(0);
@@ -137,11 +168,11 @@ int RunScreenshot(const RunOptions& options) {
                {options.ContentDir, options.DataDir, options.Seed, false, options.AdsConfig});
     SelectLanguage(world, options.Language);
     InputChain input;
-    if (!input.Build(options, nullptr)) return 1;
+    if (!input.Build(options, nullptr, world.GetTime())) return 1;
     world.GetInput().SetSource(input.Get());
-    if (!StartFirstScene(world, options)) return 1;
+    if (!StartFirstScene(world, options, input)) return 1;
     const std::uint64_t frames = options.Frames ? options.Frames : 1;
-    for (std::uint64_t i = 0; KeepRunning(world, i, frames); ++i) world.Step();
+    for (std::uint64_t i = 0; KeepRunning(world, i, frames); ++i) input.StepWorld(world);
     if (engine::StopRequested()) {
       engine::Prefs::Global().Close();
       return StoppedOr(1);
@@ -168,9 +199,9 @@ int RunWindow(const RunOptions& options) {
     SelectLanguage(world, options.Language);
     world.GetTime().SetSource(engine::ClockSource::System);
     InputChain input;
-    if (!input.Build(options, &front->GetInput())) return 1;
+    if (!input.Build(options, &front->GetInput(), world.GetTime())) return 1;
     world.GetInput().SetSource(input.Get());
-    if (!StartFirstScene(world, options)) return 1;
+    if (!StartFirstScene(world, options, input)) return 1;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     for (std::uint64_t frame = 0; KeepRunning(world, frame, options.Frames); ++frame) {
@@ -178,7 +209,7 @@ int RunWindow(const RunOptions& options) {
       double delta = std::chrono::duration<double>(now - last).count();
       last = now;
       engine::Screen::Get().SetSize(front->GetWidth(), front->GetHeight());
-      world.Step(delta);
+      input.StepWorld(world, delta);
       front->Render(world);
       front->Present();
       const int fps = world.GetTime().GetTargetFrameRate();
@@ -188,6 +219,7 @@ int RunWindow(const RunOptions& options) {
         std::this_thread::sleep_until(target);
       }
     }
+    PrintDigest(world);
     engine::Prefs::Global().Close();
     world.GetInput().SetSource(nullptr);
   }

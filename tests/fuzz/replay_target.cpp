@@ -13,6 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (const std::optional<engine::RecordedFrame> recorded = engine::ParseRecordedFrame(line)) {
+      Require(!recorded->Delta || (std::isfinite(*recorded->Delta) && *recorded->Delta >= 0),
+              "an accepted frame length is a length");
+      Require(engine::ParseRecordedFrame(engine::FormatRecordedFrame(*recorded)) == recorded,
+              "a recorded frame written back reads as the same frame");
+    }
     const std::optional<engine::InputFrame> frame = engine::ParseInputFrame(line);
     if (!frame) continue;
     Require(engine::IsPointerPositionValid(frame->PointerPosition),

@@ -147,6 +147,39 @@ TEST_F(CommandLineTest, ALevelRunsOnItsOwnWithoutInternalErrors) {
   EXPECT_NE(run.Out.find("digest: "), std::string::npos) << run.Out;
 }
 
+std::string DigestLine(const std::string& out) {
+  const size_t at = out.rfind("digest: ");
+  return at == std::string::npos ? std::string{} : out.substr(at, out.find('\n', at) - at);
+}
+
+// The window runs on the real clock at its own size: its recording carries both, so a
+// headless replay reaches the window session's digest, where the scripted input alone
+// (simulated clock, headless screen) does not.
+TEST_F(CommandLineTest, AWindowRecordingReplayedHeadlessReachesTheWindowsDigest) {
+  {
+    std::ofstream script(Dir / "script.txt");
+    for (int i = 0; i < 40; ++i) script << "0 200 300 0\n";
+    for (int i = 0; i < 150; ++i) script << "1 " << 200 + i % 30 << " " << 300 + i << " 0\n";
+    for (int i = 0; i < 60; ++i) script << "0 200 300 0\n";
+  }
+  fs::create_directories(Dir / "window");
+  fs::create_directories(Dir / "replay");
+  const SRun window = Shell("SDL_VIDEODRIVER=offscreen " + kExe +
+                            " run --scene Level01 --frames 250 --replay " + Path("script.txt") +
+                            " --record " + Path("session.txt") + " --data-dir " + Path("window"));
+  ASSERT_EQ(window.Status, 0) << window.Out;
+  if (window.Out.find("no window could be opened") != std::string::npos)
+    GTEST_SKIP() << "no window on this machine";
+  const std::string session = ReadText(Dir / "session.txt");
+  EXPECT_NE(session.find(" dt="), std::string::npos);
+  EXPECT_NE(session.find(" screen="), std::string::npos);
+  const SRun replay = Shell(kExe + " run --headless --scene Level01 --replay " +
+                            Path("session.txt") + " --data-dir " + Path("replay"));
+  ASSERT_EQ(replay.Status, 0) << replay.Out;
+  EXPECT_FALSE(DigestLine(window.Out).empty()) << window.Out;
+  EXPECT_EQ(DigestLine(replay.Out), DigestLine(window.Out)) << replay.Out;
+}
+
 TEST_F(CommandLineTest, SignalsEndEveryModeLikeAQuit) {
   struct Case {
     std::string Arguments;

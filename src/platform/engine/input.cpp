@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/engine/log.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/time.h"
 
 namespace engine {
 namespace {
@@ -111,21 +113,129 @@ std::optional<InputFrame> ParseInputFrame(std::string_view line) {
   return frame;
 }
 
-RecordingInput::RecordingInput(std::unique_ptr<InputSource> inner, const std::string& path)
-    : Inner(std::move(inner)), File(std::fopen(path.c_str(), "w")) {
+namespace {
+
+constexpr std::array<std::string_view, 4> kApplicationEventNames = {"Paused", "Resumed",
+                                                                    "FocusGained", "FocusLost"};
+
+std::optional<ApplicationEvent> ApplicationEventFromName(std::string_view name) {
+  for (size_t i = 0; i < kApplicationEventNames.size(); ++i)
+    if (kApplicationEventNames[i] == name) return static_cast<ApplicationEvent>(i);
+  return std::nullopt;
+}
+
+bool ParseWholeInt(std::string_view text, int& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string FormatRecordedFrame(const RecordedFrame& frame) {
+  std::string line = FormatInputFrame(frame.Input);
+  char word[64];
+  if (frame.Delta) {
+    // Seventeen digits give the double back bit for bit.
+    std::snprintf(word, sizeof word, " dt=%.17g", *frame.Delta);
+    line += word;
+  }
+  if (frame.ScreenSize) {
+    std::snprintf(word, sizeof word, " screen=%dx%d", frame.ScreenSize->x, frame.ScreenSize->y);
+    line += word;
+  }
+  for (ApplicationEvent event : frame.Events) {
+    line += " app=";
+    line += kApplicationEventNames[static_cast<size_t>(event)];
+  }
+  return line;
+}
+
+std::optional<RecordedFrame> ParseRecordedFrame(std::string_view line) {
+  // The input words come first; the recording's own words carry an '='.
+  size_t extras = line.find('=');
+  if (extras != std::string_view::npos) extras = line.rfind(' ', extras);
+  std::string_view input_part = line.substr(0, extras);
+  std::optional<InputFrame> input = ParseInputFrame(input_part);
+  if (!input) return std::nullopt;
+  RecordedFrame frame;
+  frame.Input = *input;
+  std::string_view rest =
+      extras == std::string_view::npos ? std::string_view{} : line.substr(extras);
+  while (!rest.empty()) {
+    size_t start = rest.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    size_t end = rest.find_first_of(" \t\r");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    if (word.starts_with("dt=")) {
+      std::string text(word.substr(3));
+      char* stop = nullptr;
+      const double delta = std::strtod(text.c_str(), &stop);
+      // A frame longer than a minute is no frame a window produced.
+      if (!stop || *stop != '\0' || !std::isfinite(delta) || delta < 0 || delta > 60)
+        return std::nullopt;
+      frame.Delta = delta;
+    } else if (word.starts_with("screen=")) {
+      std::string_view size = word.substr(7);
+      const size_t x = size.find('x');
+      int width = 0;
+      int height = 0;
+      if (x == std::string_view::npos || !ParseWholeInt(size.substr(0, x), width) ||
+          !ParseWholeInt(size.substr(x + 1), height) || width < 1 || height < 1 || width > 16384 ||
+          height > 16384)
+        return std::nullopt;
+      frame.ScreenSize = glm::ivec2(width, height);
+    } else if (word.starts_with("app=")) {
+      std::optional<ApplicationEvent> event = ApplicationEventFromName(word.substr(4));
+      if (!event) return std::nullopt;
+      frame.Events.push_back(*event);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return frame;
+}
+
+RecordingInput::RecordingInput(std::unique_ptr<InputSource> inner, const std::string& path,
+                               const Time* clock)
+    : Inner(std::move(inner)), File(std::fopen(path.c_str(), "w")), Clock(clock) {
   if (!File) Log::Error("input: cannot write the recording \"" + path + "\"");
 }
 
 RecordingInput::~RecordingInput() {
+  WritePending();
   if (File) std::fclose(File);
 }
 
 void RecordingInput::Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) {
+  WritePending();  // a caller that never takes events still gets every line
   if (Inner) Inner->Sample(frame, previous, out);
+  RecordedFrame recorded;
+  recorded.Input = out;
+  if (Clock) {
+    recorded.Delta = Clock->GetUnscaledDeltaTime();
+    const glm::ivec2 screen(Screen::Get().GetWidth(), Screen::Get().GetHeight());
+    if (screen != LastScreen) recorded.ScreenSize = screen;
+    LastScreen = screen;
+  }
+  Pending = std::move(recorded);
+}
+
+void RecordingInput::TakeApplicationEvents(std::vector<ApplicationEvent>& out) {
+  const size_t first = out.size();
+  if (Inner) Inner->TakeApplicationEvents(out);
+  if (Pending) Pending->Events.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  WritePending();
+}
+
+void RecordingInput::WritePending() {
+  if (!Pending) return;
   if (File) {
-    std::string line = FormatInputFrame(out);
+    std::string line = FormatRecordedFrame(*Pending);
     std::fprintf(File, "%s\n", line.c_str());
   }
+  Pending.reset();
 }
 
 std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path) {
@@ -144,13 +254,13 @@ std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    std::optional<InputFrame> frame = ParseInputFrame(line);
+    std::optional<RecordedFrame> frame = ParseRecordedFrame(line);
     if (!frame) {
       Log::Error("input: replay \"" + path + "\" line " + std::to_string(number) +
                  ": not a recorded frame");
       return nullptr;
     }
-    replay->Frames.push_back(*frame);
+    replay->Frames.push_back(std::move(*frame));
   }
   if (replay->Frames.empty()) {
     Log::Error("input: replay \"" + path + "\" holds no frames");
@@ -160,10 +270,29 @@ std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path) {
 }
 
 void ReplayInput::Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) {
-  if (frame >= 1 && frame <= Frames.size())
-    out = Frames[frame - 1];
-  else
+  LastSampled = frame;
+  if (frame >= 1 && frame <= Frames.size()) {
+    const RecordedFrame& recorded = Frames[frame - 1];
+    out = recorded.Input;
+    if (recorded.ScreenSize) ScreenSize = recorded.ScreenSize;
+  } else {
     out = previous;
+  }
+  // Every frame: a window front end sets its own size before each frame.
+  if (ScreenSize) Screen::Get().SetSize(ScreenSize->x, ScreenSize->y);
+}
+
+void ReplayInput::TakeApplicationEvents(std::vector<ApplicationEvent>& out) {
+  if (LastSampled >= 1 && LastSampled <= Frames.size()) {
+    const std::vector<ApplicationEvent>& events = Frames[LastSampled - 1].Events;
+    out.insert(out.end(), events.begin(), events.end());
+  }
+  LastSampled = 0;  // each frame's events are delivered once
+}
+
+std::optional<double> ReplayInput::RecordedDelta(std::uint64_t frame) const {
+  if (frame < 1 || frame > Frames.size()) return std::nullopt;
+  return Frames[frame - 1].Delta;
 }
 
 void Input::BeginFrame(std::uint64_t frame) {

@@ -125,34 +125,68 @@ class ScriptedInput final : public InputSource {
   std::vector<ApplicationEvent> Events;
 };
 
-// Writes every frame another source produced to a text file, one line per frame.
+// What a recording holds beside a frame's input: how long the frame lasted, the screen's size
+// when it changed, and the application events of the frame. A window session is replayed
+// exactly only with all three (the window's clock and size are not the headless ones).
+struct RecordedFrame {
+  InputFrame Input;
+  std::optional<double> Delta;  // real seconds of the frame, as the clock was given them
+  std::optional<glm::ivec2> ScreenSize;
+  std::vector<ApplicationEvent> Events;
+
+  bool operator==(const RecordedFrame&) const = default;
+};
+
+class Time;
+
+// Writes every frame another source produced to a text file, one line per frame. With a
+// clock it also writes each frame's real delta and the screen's size whenever it changes.
 class RecordingInput final : public InputSource {
  public:
-  RecordingInput(std::unique_ptr<InputSource> inner, const std::string& path);
+  RecordingInput(std::unique_ptr<InputSource> inner, const std::string& path,
+                 const Time* clock = nullptr);
   ~RecordingInput() override;
   void Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) override;
+  // The line of a frame is written here, after Sample, so it carries the frame's events.
+  void TakeApplicationEvents(std::vector<ApplicationEvent>& out) override;
   bool IsOpen() const { return File != nullptr; }
 
  private:
+  void WritePending();
+
   std::unique_ptr<InputSource> Inner;
   std::FILE* File = nullptr;
+  const Time* Clock = nullptr;
+  std::optional<RecordedFrame> Pending;
+  glm::ivec2 LastScreen{0, 0};
 };
 
-// Plays a recorded file back; after its last line the input stays as it ended.
+// Plays a recorded file back; after its last line the input stays as it ended. The screen's
+// recorded size is applied as its frame is sampled; the caller steps the clock by
+// RecordedDelta when the file has one.
 class ReplayInput final : public InputSource {
  public:
   // Returns null (with a log line naming the file and line) when the file cannot be read.
   static std::unique_ptr<ReplayInput> Open(const std::string& path);
   void Sample(std::uint64_t frame, const InputFrame& previous, InputFrame& out) override;
+  void TakeApplicationEvents(std::vector<ApplicationEvent>& out) override;
   size_t FrameCount() const { return Frames.size(); }
+  // The recorded length of frame `frame` (1-based), when the recording has it.
+  std::optional<double> RecordedDelta(std::uint64_t frame) const;
 
  private:
-  std::vector<InputFrame> Frames;
+  std::vector<RecordedFrame> Frames;
+  std::uint64_t LastSampled = 0;
+  std::optional<glm::ivec2> ScreenSize;  // the last size recorded up to the sampled frame
 };
 
 std::string FormatInputFrame(const InputFrame& frame);
 // Nothing when the line is not a recorded frame, or its pointer position is refused.
 std::optional<InputFrame> ParseInputFrame(std::string_view line);
+// A recording's line: the frame's input, then "dt=<seconds>", "screen=<w>x<h>" and
+// "app=<event>" words, each optional (recordings without them replay on the simulated clock).
+std::string FormatRecordedFrame(const RecordedFrame& frame);
+std::optional<RecordedFrame> ParseRecordedFrame(std::string_view line);
 
 class Input {
  public:

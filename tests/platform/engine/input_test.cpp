@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/engine/screen.h"
+#include "platform/engine/time.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -43,6 +45,67 @@ TEST(InputBoundary, AReplayThatIsAFolderEmptyOrHoldsNonFiniteValuesIsNotOpened) 
   ASSERT_TRUE(good);
   EXPECT_EQ(good->FrameCount(), 2u);
   std::filesystem::remove_all(dir);
+}
+
+TEST(InputBoundary, RecordingWordsReadBackAndNonsenseInThemIsRefused) {
+  RecordedFrame frame;
+  frame.Input.PointerDown = true;
+  frame.Input.PointerPosition = {12.5f, 40};
+  frame.Input.Held.set(static_cast<size_t>(Key::Space));
+  frame.Delta = 1.0 / 59.7;
+  frame.ScreenSize = glm::ivec2(397, 706);
+  frame.Events = {ApplicationEvent::FocusLost, ApplicationEvent::Paused};
+  const std::string line = FormatRecordedFrame(frame);
+  EXPECT_EQ(ParseRecordedFrame(line), frame) << line;
+  // A line of an older recording is a frame without a length.
+  std::optional<RecordedFrame> plain = ParseRecordedFrame("0 1 2 0 Space");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->Delta);
+  for (const char* bad :
+       {"0 1 2 0 dt=nan", "0 1 2 0 dt=-0.5", "0 1 2 0 dt=61", "0 1 2 0 dt=0.1x",
+        "0 1 2 0 screen=0x5", "0 1 2 0 screen=5", "0 1 2 0 screen=40000x20", "0 1 2 0 app=Exploded",
+        "0 1 2 0 mood=1", "0 1 2 0 dt=0.1 Space", "0 nan 2 0 dt=0.1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseRecordedFrame(bad));
+  }
+}
+
+TEST(InputBoundary, ARecordingCarriesTheClockTheScreenAndTheEventsOfEachFrame) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("entourage-recording-" + std::to_string(::getpid()));
+  Time clock;
+  Screen::Get().Reset();
+  {
+    auto script = std::make_unique<ScriptedInput>();
+    ScriptedInput* live = script.get();
+    RecordingInput recorder(std::move(script), path.string(), &clock);
+    Input input;
+    input.SetSource(&recorder);
+    clock.BeginFrame(0.02);
+    live->PostApplicationEvent(ApplicationEvent::FocusLost);
+    input.BeginFrame(1);
+    clock.BeginFrame(0.035);
+    Screen::Get().SetSize(400, 700);
+    input.BeginFrame(2);
+  }
+  auto replay = ReplayInput::Open(path.string());
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->RecordedDelta(1), 0.02);
+  EXPECT_EQ(replay->RecordedDelta(2), 0.035);
+  EXPECT_FALSE(replay->RecordedDelta(3));
+  Screen::Get().Reset();
+  Input input;
+  input.SetSource(replay.get());
+  input.BeginFrame(1);
+  EXPECT_EQ(input.GetApplicationEvents(),
+            std::vector<ApplicationEvent>{ApplicationEvent::FocusLost});
+  EXPECT_EQ(Screen::Get().GetWidth(), Screen::kDefaultWidth);
+  input.BeginFrame(2);
+  EXPECT_TRUE(input.GetApplicationEvents().empty());
+  EXPECT_EQ(Screen::Get().GetWidth(), 400);
+  EXPECT_EQ(Screen::Get().GetHeight(), 700);
+  Screen::Get().Reset();
+  std::filesystem::remove(path);
 }
 
 TEST(InputBoundary, ASourceReportingANonFinitePointerKeepsTheLastPosition) {
