@@ -241,7 +241,7 @@ void TopHat(Kit& kit) {
 
 void Headband(Kit& kit) {
   kit.Tube({0, 0, 0}, 0.36f, 0.46f, -2.5f, 2.5f, 16, kOwnColour);
-  kit.Tube({0, 0, 0}, 0.365f, 0.47f, -0.8f, 0.8f, 16, kStripe);
+  kit.Tube({0, 0, 0}, 0.365f, 0.47f, 0.9f, 1.7f, 16, kStripe);
 }
 
 void Microphone(Kit& kit) {
