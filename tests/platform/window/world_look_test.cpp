@@ -22,7 +22,6 @@
 #include "platform/window/window_front_end.h"
 #include "support/test_world.h"
 
-
 namespace engine {
 namespace {
 
