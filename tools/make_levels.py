@@ -42,11 +42,11 @@ LETTER = {"M": "Money", "G": "Guitar", "B": "Book", "W": "Weight"}
 LOOK = {"Money": "Rich", "Guitar": "Singer", "Book": "Nerd", "Weight": "Fit"}
 LOOK_COLOUR = {"Rich": "#E5B73B", "Singer": "#9B59B6", "Nerd": "#2E86DE", "Fit": "#E74C3C"}
 CLOTH_COLOUR = {"Rich": "#7D5A00", "Singer": "#4A235A", "Nerd": "#1B3A5C", "Fit": "#7B241C"}
-PROP_LOOK = {  # one primitive per prop: a placed prop is scaled uniformly, so it must read as a whole
-    "Money": ("Cylinder", "#E5B73B"),
-    "Guitar": ("Capsule", "#9B59B6"),
-    "Book": ("Box", "#2E86DE"),
-    "Weight": ("Sphere", "#E74C3C"),
+PROP_LOOK = {  # one mesh of the kit per prop: a placed prop is scaled uniformly, so it must read as a whole
+    "Money": ("Banknotes", "#E5B73B"),
+    "Guitar": ("Guitar", "#9B59B6"),
+    "Book": ("Book", "#2E86DE"),
+    "Weight": ("Dumbbell", "#E74C3C"),
 }
 PLAYER_STRENGTH = 0.6  # every look's pheromone strength (assets/CharacterInfo*.json)
 FAN_RESISTANCE = 0.5   # threshold bystanders who follow anyone
@@ -173,9 +173,19 @@ def burst(colour, speed=2.5, gravity=-0.2, size=0.25, rate=30, duration=0.4, cou
             "SimulationSpace": "World", "ShapeRadius": 0.35}
 
 
+def shadow(radius, opacity, offset=None):
+    """A soft disc on the floor under a character or a prop (only drawn; offset in world units)."""
+    entry = {"type": "BlobShadow", "Radius": radius, "Opacity": opacity}
+    if offset:
+        entry["Offset"] = vec(*offset)
+    return entry
+
+
 def box(name, position, scale, colour, **extra):
     entry = {"name": name, "position": vec(*position), "scale": vec(*scale),
              "components": [{"type": "MeshRenderer", "Mesh": extra.pop("mesh", "Box"), "Color": colour}]}
+    for component in extra.pop("components", []):
+        entry["components"].append(component)
     entry.update(extra)
     return entry
 
@@ -212,6 +222,7 @@ def prefab_bystander():
              "ResistanceStrength": FAN_RESISTANCE, "FalloffTime": 5, "NavmesAgentController": "/:NavAgent",
              "DetectionCollider": "/:SphereCollider", "ComperationItems": []},
             {"type": "CNeutorChanger", "IsStillNeuter": True, "Player": None, "AIController": "/:CAIController"},
+            shadow(1.1, 0.4),
         ],
         "children": [
             # The model's front is its +x; the agent walks its object along +z.
@@ -299,10 +310,10 @@ def prefab_wet_floor():
 def prefab_coin():
     return {"name": "LevelCoin", "layer": "Gate",
             "components": [{"type": "SphereCollider", "IsTrigger": True, "Center": [0, 1, 0], "Radius": 0.7},
-                           {"type": "CPickableCoin"}],
+                           {"type": "CPickableCoin"}, shadow(0.55, 0.35)],
             "children": [{"name": "Disc", "position": [0, 1, 0], "rotation": [90, 0, 0],
                           "scale": [0.8, 0.08, 0.8],
-                          "components": [{"type": "MeshRenderer", "Mesh": "Cylinder", "Color": "#FFC107"}]}]}
+                          "components": [{"type": "MeshRenderer", "Mesh": "Coin", "Color": "#FFC107"}]}]}
 
 
 def prefab_finish_line():
@@ -343,7 +354,8 @@ def prefab_spectator(look):
     # Cheers with the characters' own controller; the animated object carries the whole figure.
     return {"name": "LevelSpectator" + look, "rotation": [0, 180, 0],
             "components": [{"type": "CCrowd"}],
-            "children": [{"name": "Figure", "components": [{"type": "Animator", "Controller": "asset:CharacterAnimator"}],
+            "children": [{"name": "Figure", "components": [{"type": "Animator", "Controller": "asset:CharacterAnimator"},
+                                                           shadow(0.9, 0.35)],
                           "children": [box("Torso", (0, 0.8, 0), (0.9, 0.8, 0.9), colour, mesh="Capsule"),
                                        box("Head", (0, 1.85, 0), (0.6, 0.6, 0.6), "#F1C27D", mesh="Sphere"),
                                        box("Scarf", (0, 1.45, 0), (0.75, 0.18, 0.75), cloth, mesh="Cylinder")]}]}
@@ -351,7 +363,8 @@ def prefab_spectator(look):
 
 def prefab_tree():
     return {"name": "LevelTree",
-            "children": [box("Trunk", (0, 1.2, 0), (0.5, 1.2, 0.5), "#795548", mesh="Cylinder"),
+            "children": [box("Trunk", (0, 1.2, 0), (0.5, 1.2, 0.5), "#795548", mesh="Cylinder",
+                             components=[shadow(1.4, 0.25, (0, -1.2, 0))]),
                          box("Crown", (0, 3.2, 0), (2.6, 2.6, 2.6), "#43A047", mesh="Sphere")]}
 
 
@@ -364,14 +377,16 @@ def prefab_prop():
                           "components": [{"type": "MeshRenderer", "Mesh": "Box", "Color": "#FFFFFF"},
                                          {"type": "SphereCollider", "Radius": 0.75},
                                          {"type": "CCombinableItem", "PutEffect": "/Item/Sparkle:ParticleEffect",
-                                          "ItemType": "Money", "ItemBody": "/Item"}],
+                                          "ItemType": "Money", "ItemBody": "/Item"},
+                                         shadow(0.55, 0.4, (0, -0.45, 0))],
                           "children": [{"name": "Sparkle", "components": [burst("#FFF59D", speed=3, size=0.2)]}]}]}
 
 
 def prefab_desk(item):
     mesh, colour = PROP_LOOK[item]
     return {"name": "LevelDesk" + item,
-            "children": [box("Top", (0, 0.9, 0), (3.2, 0.2, 1.4), "#8D6E63"),
+            "children": [box("Top", (0, 0.9, 0), (3.2, 0.2, 1.4), "#8D6E63",
+                             components=[shadow(1.8, 0.25, (0, -0.9, 0))]),
                          box("LegLeft", (-1.4, 0.4, 0), (0.2, 0.8, 1.2), "#6D4C41"),
                          box("LegRight", (1.4, 0.4, 0), (0.2, 0.8, 1.2), "#6D4C41"),
                          box("Item", (0, 1.45, 0), (0.8, 0.8, 0.8), colour, mesh=mesh),
@@ -528,7 +543,7 @@ def prefab_app():
         "children": [
             {"name": "MainCamera", "tag": "MainCamera", "position": [0, 0, 0],
              "components": [{"type": "Camera", "FieldOfView": 60, "NearClipPlane": 0.3, "FarClipPlane": 900,
-                             "ClearColor": "#8FD3F4"},
+                             "ClearColor": "#8FD3F4", "HorizonColor": "#E4F4FA", "FogStart": 45, "FogEnd": 140},
                             {"type": "AudioSource", "PlayOnAwake": False, "Loop": False, "Volume": 1}]},
             {"name": "SceneServices", "components": [
                 {"type": "CCamRatioAdjuster", "EnableAdjuster": True, "CamAdjusterMode": "WidthAndHeightRef",

@@ -336,6 +336,28 @@ TEST_F(LevelScreensTest, TheCreationAreaShowsThePropsAndTheStationsSlots) {
   }
   EXPECT_GE(props, 4) << "three props on the bench and the one in the first slot";
 
+  // The guitar reads as a guitar, not a box: its neck rises from the body, and beside the neck,
+  // where a box's upper corners would be, the bench shows.
+  // The neck and its fret board are dark wood, unlike the body's colour and the bench.
+  const glm::vec3 guitar = ItemColour(EItemType::Guitar);
+  const auto neck_wood = [&](glm::vec3 c) {
+    return c.r + c.g + c.b < 1.2f && c.b < c.r + 0.05f && !IsShadeOf(c, guitar);
+  };
+  for (const CCombinableItem* item : World->FindObjectsOfType<CCombinableItem>()) {
+    if (item->GetItemId() != EItemType::Guitar) continue;
+    const glm::mat4 body = item->GetSceneObject().GetLocalToWorld();
+    auto at = [&](float x, float y) { return OnScreen(glm::vec3(body * glm::vec4(x, y, 0, 1))); };
+    const std::optional<glm::vec2> neck = at(0, 1.14f);
+    ASSERT_TRUE(neck);
+    EXPECT_TRUE(AnyNear(*neck, 1, neck_wood)) << "the neck shows " << Describe(Pixel(*neck));
+    for (const float side : {-0.45f, 0.45f}) {
+      const std::optional<glm::vec2> beside = at(side, 1.14f);
+      ASSERT_TRUE(beside);
+      const glm::vec3 c = Pixel(*beside);
+      EXPECT_FALSE(IsShadeOf(c, guitar) || neck_wood(c)) << "beside the neck: " << Describe(c);
+    }
+  }
+
   // The first slot holds the tapped item; the other two are empty plates.
   const glm::vec3 placed = ItemColour(fuser->GetIngredients().front());
   const std::optional<glm::vec2> first = OnScreen(fuser->Slots[0]->GetPosition());
@@ -367,6 +389,18 @@ TEST_F(LevelScreensTest, PlayShowsTheCrowdTrailingTheCharacter) {
   ASSERT_TRUE(torso && feet);
   EXPECT_TRUE(AnyNear(*torso, 3, [&](glm::vec3 c) { return IsShadeOf(c, body); }))
       << Describe(Pixel(*torso));
+
+  // A soft shadow darkens the road beside the character's feet.
+  const glm::vec3 road = Hex(0xFCE4EC);
+  const auto shaded_road = [&](glm::vec3 c) {
+    const float k = glm::dot(c, road) / glm::dot(road, road);
+    return k > 0.3f && k < 0.85f && Near(c, road * k, 0.06f);
+  };
+  bool shadow = false;
+  for (const float side : {-0.85f, 0.85f})
+    if (const std::optional<glm::vec2> beside = OnScreen(at + glm::vec3(side, 0.02f, 0)))
+      shadow = shadow || AnyNear(*beside, 2, shaded_road);
+  EXPECT_TRUE(shadow) << "no shadow beside the character's feet";
 
   // The followers wear the character's look and walk behind it, nearer the camera: below its
   // feet on the screen. The character's own body is left out of the count.

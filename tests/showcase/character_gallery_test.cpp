@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -147,6 +148,21 @@ TEST(CharacterGallery, ShowsTheFourBodiesSideBySideEachInItsColourAndClothing) {
       return glm::vec2(camera->WorldToScreenPoint(p, static_cast<float>(frame->GetWidth()),
                                                   static_cast<float>(frame->GetHeight())));
     };
+    auto hat_front = [&](const std::string& path) {
+      engine::SceneObject* o = object(path);
+      if (!o) return glm::vec2(0);
+      const glm::mat4 to_world = o->GetLocalToWorld();
+      const float w = static_cast<float>(frame->GetWidth()),
+                  h = static_cast<float>(frame->GetHeight());
+      glm::vec3 best(0, 0, 1e9f);
+      for (const glm::vec3 side : {glm::vec3(0.41f, 0, 0), glm::vec3(-0.41f, 0, 0),
+                                   glm::vec3(0, 0, 0.41f), glm::vec3(0, 0, -0.41f)}) {
+        const glm::vec3 p =
+            camera->WorldToScreenPoint(glm::vec3(to_world * glm::vec4(side, 1)), w, h);
+        if (p.z < best.z) best = p;
+      }
+      return glm::vec2(best);
+    };
     auto model = [](const Style& s) { return std::string("/Characters/") + s.Name + "/InnerBody"; };
     auto torso = [&](const Style& s) { return model(s) + "/" + s.Body + "/Torso"; };
     auto hat = [&](const Style& s) { return model(s) + "/Clothes/Head/Head" + s.Name; };
@@ -184,8 +200,10 @@ TEST(CharacterGallery, ShowsTheFourBodiesSideBySideEachInItsColourAndClothing) {
       }
       EXPECT_EQ(body.Of(placeholder), 0) << Describe(body, swatches);
 
-      // The hat shows the style's clothing, a colour of its own and not the body's.
-      const Census head = Count(*frame, on_screen(hat(style)), 5, 1, swatches);
+      // The hat shows the style's clothing, a colour of its own and not the body's. It is
+      // looked at on its side turned to the camera: a headband is a ring, whose middle shows
+      // the head.
+      const Census head = Count(*frame, hat_front(hat(style)), 5, 1, swatches);
       EXPECT_GT(head.Of(kStyleCount + i), head.Pixels / 2) << Describe(head, swatches);
       EXPECT_LT(head.Of(i), head.Of(kStyleCount + i)) << Describe(head, swatches);
     }

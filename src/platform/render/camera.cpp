@@ -53,6 +53,9 @@ void Camera::Describe(Fields& f) {
   f("Orthographic", Orthographic);
   f("OrthographicSize", OrthographicSize);
   f("ClearColor", ClearColor);
+  f("HorizonColor", HorizonColor);
+  f("FogStart", FogStart);
+  f("FogEnd", FogEnd);
 }
 
 Camera* Camera::Main(World& world) {

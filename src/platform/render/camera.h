@@ -35,12 +35,22 @@ class Camera final : public Component {
   bool Orthographic = false;
   float OrthographicSize = 5;  // half the view's height in world units
   glm::vec4 ClearColor{0.19f, 0.30f, 0.47f, 1};
+  // Depth cues for the window, nothing else reads them. With a horizon colour (alpha above 0)
+  // the sky is a gradient from it at the horizon up to the clear colour. Fog blends what is
+  // drawn towards the horizon colour (the clear colour without one) from FogStart to FogEnd
+  // world units from the camera; no fog unless FogEnd > FogStart.
+  glm::vec4 HorizonColor{0, 0, 0, 0};
+  float FogStart = 0;
+  float FogEnd = 0;
 
   void Describe(Fields& f) override;
 
   static Camera* Main(World& world);
 
   bool IsOrthographic() const { return Orthographic; }
+  bool HasFog() const { return FogEnd > FogStart && FogEnd > 0; }
+  bool HasSkyGradient() const { return HorizonColor.a > 0; }
+  glm::vec4 GetFogColor() const { return HasSkyGradient() ? HorizonColor : ClearColor; }
   void SetFieldOfView(float degrees) { FieldOfView = degrees; }
   void SetClipPlanes(float near_plane, float far_plane) {
     NearClipPlane = near_plane;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "platform/render/mesh_kit.h"
+
 namespace engine {
 namespace {
 
@@ -117,6 +119,8 @@ MeshData BuildPrimitiveMesh(MeshKind kind) {
       return Cylinder();
     case MeshKind::Plane:
       return Plane();
+    default:
+      return BuildKitMesh(kind);
   }
   return Box();
 }

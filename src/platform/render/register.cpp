@@ -4,6 +4,7 @@
 
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_rig_service.h"
 #include "platform/render/material.h"
@@ -18,6 +19,7 @@ namespace engine {
 void RegisterRenderTypes() {
   TypeRegistry& types = TypeRegistry::Global();
   types.Register<MeshRenderer>();
+  types.Register<BlobShadow>();
   types.Register<Material>();
   types.Register<Camera>();
   types.Register<VirtualCamera>();

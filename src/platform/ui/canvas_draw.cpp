@@ -15,20 +15,41 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// A label lying on the floor ("GO!" on the road) fades out as the camera passes over it, so
+// it never blows up across the screen: gone nearer than kFloorLabelHidden along the view,
+// whole from kFloorLabelClear.
+constexpr float kFloorLabelHidden = 7;
+constexpr float kFloorLabelClear = 12;
+constexpr float kFloorFacing = 0.7f;  // how upright a widget's facing is to count as on the floor
+
+float FloorLabelFade(const std::array<glm::vec3, 4>& corners, float depth) {
+  const glm::vec3 facing = glm::cross(corners[1] - corners[0], corners[3] - corners[0]);
+  const float length = glm::length(facing);
+  if (!(length > 0) || std::fabs(facing.y) < kFloorFacing * length) return 1;
+  const float t =
+      std::clamp((depth - kFloorLabelHidden) / (kFloorLabelClear - kFloorLabelHidden), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// `fade` is set to what the widget's alpha is multiplied by.
 bool ProjectCorners(const RectFrame& frame, const Camera* camera, glm::vec2 screen,
-                    std::array<glm::vec2, 4>& out) {
+                    std::array<glm::vec2, 4>& out, float& fade) {
+  fade = 1;
   const auto corners = frame.Corners();
   if (frame.Overlay) {
     for (int i = 0; i < 4; ++i) out[i] = glm::vec2(corners[i]);
     return true;
   }
   if (!camera) return false;
+  float depth = 0;
   for (int i = 0; i < 4; ++i) {
     const glm::vec3 p = camera->WorldToScreenPoint(corners[i], screen.x, screen.y);
     if (!(p.z > 0)) return false;  // behind the camera: leave the whole widget out
     out[i] = glm::vec2(p);
+    depth += p.z / 4;
   }
-  return true;
+  fade = FloorLabelFade(corners, depth);
+  return fade > 0;
 }
 
 UiRect BoundsOf(const std::array<glm::vec2, 4>& c) {
@@ -96,10 +117,11 @@ void BuildCanvasDrawList(World& world, int screen_width, int screen_height,
       camera_looked_up = true;
     }
     UiDrawCommand cmd;
-    if (!ProjectCorners(item.Frame, camera, screen, cmd.Corners)) continue;
+    float fade = 1;
+    if (!ProjectCorners(item.Frame, camera, screen, cmd.Corners, fade)) continue;
     cmd.Bounds = BoundsOf(cmd.Corners);
     cmd.Color = item.Source->GetColor();
-    cmd.Color.a = alpha;
+    cmd.Color.a = alpha * fade;
     cmd.Clipped = item.Clipped;
     cmd.Clip = item.Clip;
     cmd.Source = item.Source->GetSceneObject().GetId();

@@ -57,7 +57,7 @@ struct UiDrawCommand {
 // Lays the canvases out for a screen of this size and fills `out` (cleared first) back to
 // front: lower canvas sort orders first, then each canvas's widgets in child order. Nothing
 // when the world has no UI service. World-space canvases go through the main camera (none:
-// they are left out).
+// they are left out); a widget lying on the floor fades out as the camera comes near it.
 void BuildCanvasDrawList(World& world, int screen_width, int screen_height,
                          std::vector<UiDrawCommand>& out);
 

@@ -1,16 +1,20 @@
-// Draws the scene's mesh renderers through a camera with flat lighting: one directional
-// light and an ambient term, opaque meshes first, then see-through ones far to near.
-// Needs a current OpenGL 3.3 core context for its whole life.
+// Draws the scene's mesh renderers through a camera: one directional light and an ambient
+// term on per-vertex normals, the camera's sky gradient and fog, a soft disc under every
+// blob shadow, and bodies that would come between the camera and what it follows (or crowd
+// its near field) faded. Opaque meshes first, then the shadows, then faded bodies and
+// see-through meshes far to near. Only the drawing changes: nothing in the world is moved.
+// Needs a current OpenGL 3.3 core (or ES 3.0) context for its whole life.
 #pragma once
 
-#include <array>
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
 
 namespace engine {
 
 class Camera;
+struct MeshData;
 class SceneObject;
 class World;
 
@@ -33,21 +37,42 @@ class WorldPainter {
     int IndexCount = 0;
   };
   struct DrawItem {
-    int Mesh = 0;
+    const GpuMesh* Mesh = nullptr;
     glm::mat4 Model{1};
     glm::vec4 Colour{1};
     float Depth = 0;
   };
+  // Where the camera is and what it follows, for fading bodies in its way.
+  struct View {
+    glm::mat4 Matrix{1};
+    glm::vec3 Eye{0};
+    bool HasSubject = false;
+    glm::vec3 Subject{0};  // the followed object's chest
+    float SubjectDepth = 0;
+  };
 
-  // `pose` places the object's subtree as its animator's state shows it (bob, fall, cheer).
-  void Collect(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose);
-  void CollectParticles(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose);
+  // `pose` places the object's subtree as its animator's state shows it (bob, fall, cheer);
+  // `fade` is the alpha of the body the subtree belongs to.
+  void Collect(const SceneObject& object, const glm::mat4& pose, float fade);
+  void CollectParticles(const SceneObject& object, const glm::mat4& pose);
+  // A blob shadow's disc, and the fade of the body it marks.
+  float CollectShadow(const SceneObject& object, float fade);
+  float BodyFade(glm::vec3 feet) const;
   void DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
+  void DrawSky(const Camera& camera, const glm::mat4& view_projection);
+  void Upload(GpuMesh& mesh, const MeshData& data);
 
-  std::array<GpuMesh, 5> Meshes{};
-  unsigned Program = 0;
+  std::vector<GpuMesh> Meshes;
+  GpuMesh ShadowDisc;
+  unsigned Program = 0, SkyProgram = 0, EmptyVao = 0;
   int MvpLocation = -1, NormalLocation = -1, ColourLocation = -1, LightLocation = -1;
+  int ModelLocation = -1, EyeLocation = -1, FogColourLocation = -1, FogLocation = -1;
+  int ShadowLocation = -1;
+  int SkyInverseLocation = -1, SkyEyeLocation = -1, SkyZenithLocation = -1, SkyHorizonLocation = -1;
+  View Current;
   std::vector<DrawItem> Opaque;
+  std::vector<DrawItem> Shadows;
+  std::vector<DrawItem> Faded;
   std::vector<DrawItem> Transparent;
   size_t Drawn = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "platform/render/camera.h"
@@ -214,6 +215,49 @@ TEST_F(DrawListTest, WorldSpaceCanvasesAreProjectedThroughTheMainCamera) {
 
   object->SetPosition({0, 0, -10});  // behind the camera
   EXPECT_TRUE(Build().empty());
+}
+
+// "GO!" painted on the road must not blow up across the screen as the camera passes over it.
+TEST_F(DrawListTest, ALabelLyingOnTheFloorFadesOutAsTheCameraComesNearIt) {
+  SceneObject* camera = W.Make("Camera");
+  camera->SetTag(std::string(Camera::kMainCameraTag));
+  camera->AddComponent<Camera>();
+  auto label = [&](const char* name, bool flat) {
+    SceneObject* object = MakeCanvas(name);
+    object->GetComponent<Canvas>()->RenderMode = ECanvasRenderMode::WorldSpace;
+    object->AddComponent<RectTransform>()->SetSizeDelta({2, 1});
+    if (flat) object->SetRotation(glm::quat(glm::radians(glm::vec3(90, 0, 0))));
+    RectTransform* rect = MakeBox(object, "Text", {{0, 0}, {2, 1}});
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->GetSceneObject().AddComponent<Text>()->SetText("GO!");
+    return object;
+  };
+  SceneObject* painted = label("Painted", true);
+  SceneObject* standing = label("Standing", false);
+  standing->SetActive(false);
+  struct Case {
+    float Depth;
+    float MinAlpha, MaxAlpha;  // a negative maximum: not drawn at all
+  } cases[] = {{30, 1, 1}, {9.5f, 0.2f, 0.8f}, {5, 0, -1}, {1, 0, -1}};
+  for (const Case& c : cases) {
+    painted->SetPosition({0, -1.5f, c.Depth});
+    Build();
+    SCOPED_TRACE(c.Depth);
+    if (c.MaxAlpha < 0) {
+      EXPECT_TRUE(Commands.empty());
+      continue;
+    }
+    ASSERT_EQ(Commands.size(), 1u);
+    EXPECT_GE(Commands[0].Color.a, c.MinAlpha);
+    EXPECT_LE(Commands[0].Color.a, c.MaxAlpha);
+  }
+  // A label standing upright keeps its alpha however near it is.
+  painted->SetActive(false);
+  standing->SetActive(true);
+  standing->SetPosition({0, 0, 3});
+  ASSERT_EQ(Build().size(), 1u);
+  EXPECT_EQ(Commands[0].Color.a, 1);
 }
 
 TEST_F(DrawListTest, SwitchedOffCanvasesDrawNothing) {
