@@ -222,6 +222,27 @@ std::string Content::LayerName(int index) {
 
 // ---- building ----------------------------------------------------------------------------
 
+namespace {
+
+// The entry an object is built from: a JSON object, or the root of a prefab file read in
+// place under the plain keys of an instance of it (its name, place, tag, ...), so that such an
+// instance does not copy its prefab.
+struct EntryView {
+  const json& Base;
+  const json* Overlay = nullptr;
+
+  const json* Find(std::string_view key) const {
+    if (Overlay) {
+      if (auto it = Overlay->find(key); it != Overlay->end()) return &*it;
+    }
+    auto it = Base.find(key);
+    return it == Base.end() ? nullptr : &*it;
+  }
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+};
+
+}  // namespace
+
 // Builds object trees from JSON entries and resolves their references once all are built.
 class Content::Builder {
  public:
@@ -255,7 +276,11 @@ class Content::Builder {
     Scope* In;
   };
   Object* Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error);
-  void Transform(SceneObject& object, const json& entry, const std::string& path);
+  void Transform(SceneObject& object, const EntryView& entry, const std::string& path);
+  // The prefab root an instance reads in place (see EntryView), or null when the instance
+  // must be expanded into a copy: it adds components, children or overrides, its prefab
+  // instances another, or something is wrong (Expand reports it).
+  const json* PlainInstanceBase(const json& entry);
   void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope);
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
@@ -402,10 +427,26 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
   return current;
 }
 
-void Content::Builder::Transform(SceneObject& object, const json& entry, const std::string& path) {
+const json* Content::Builder::PlainInstanceBase(const json& entry) {
+  const auto prefab = entry.find("prefab");
+  if (prefab == entry.end() || !prefab->is_string()) return nullptr;
+  for (const char* key : {"components", "children", "overrides", "$prefab"})
+    if (entry.contains(key)) return nullptr;
+  const std::string& name = prefab->get_ref<const std::string&>();
+  if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) return nullptr;
+  const PrefabFile& file = Owner.ReadPrefabFile(name);
+  if (!file.Parsed || !file.Value.is_object() || file.Value.contains("prefab") ||
+      file.Value.contains("$prefab"))
+    return nullptr;
+  return &file.Value;
+}
+
+void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
+                                 const std::string& path) {
   auto vec3 = [&](const char* key, glm::vec3& out) {
-    if (!entry.contains(key)) return;
-    const json& v = entry[key];
+    const json* found = entry.Find(key);
+    if (!found) return;
+    const json& v = *found;
     glm::vec3 read;
     if (!v.is_array() || v.size() != 3 || !JsonToFloat(v[0], read.x) ||
         !JsonToFloat(v[1], read.y) || !JsonToFloat(v[2], read.z)) {
@@ -420,8 +461,8 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   object.LocalPosition = p;
   object.LocalScale = s;
   object.MarkWorldDirty();
-  if (entry.contains("rotation")) {
-    const json& r = entry["rotation"];
+  if (const json* rotation = entry.Find("rotation")) {
+    const json& r = *rotation;
     float e[4] = {0, 0, 0, 0};
     bool numbers = r.is_array() && r.size() <= 4;
     for (size_t i = 0; numbers && i < r.size(); ++i) numbers = JsonToFloat(r[i], e[i]);
@@ -478,73 +519,99 @@ void Content::Builder::Components(SceneObject& object, const json& list, const s
 
 void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path,
                             Scope& outer) {
-  // Only an instance is copied (to merge its prefab in); a plain entry is read in place, so
-  // a deep tree costs its own size, not a copy of each subtree.
+  // A plain entry is read in place, so a deep tree costs its own size, not a copy of each
+  // subtree; so is the prefab of an instance that only sets plain keys. Any other instance is
+  // copied, to merge its prefab in.
   json expanded;
   std::vector<std::string> names;
   const bool instance = raw_entry.contains("prefab");
-  if (instance) expanded = Expand(raw_entry, path, names);
-  const json& entry = instance ? expanded : raw_entry;
-  if (names.empty() && entry.contains("$prefab") && entry["$prefab"].is_string())
-    names.push_back(entry["$prefab"].get<std::string>());
+  const json* base = instance ? PlainInstanceBase(raw_entry) : nullptr;
+  if (base)
+    names.push_back(raw_entry["prefab"].get<std::string>());
+  else if (instance)
+    expanded = Expand(raw_entry, path, names);
+  const EntryView entry{base       ? *base
+                        : instance ? expanded
+                                   : raw_entry,
+                        base ? &raw_entry : nullptr};
+  const json* own_prefab = base ? nullptr : entry.Find("$prefab");
+  if (names.empty() && own_prefab && own_prefab->is_string())
+    names.push_back(own_prefab->get<std::string>());
   Scope* scope = &outer;
-  if (entry.contains("$prefab")) {
+  if (base || own_prefab) {
     Scopes.push_back(std::make_unique<Scope>(Scope{&object, &outer}));
     scope = Scopes.back().get();
   }
   auto text = [&](const char* key, auto setter) {
-    if (!entry.contains(key)) return;
-    if (entry[key].is_string())
-      setter(entry[key].get<std::string>());
+    const json* found = entry.Find(key);
+    if (!found) return;
+    if (found->is_string())
+      setter(found->get<std::string>());
     else
       Errors.push_back({File, path, key, "expected a text; default kept"});
   };
   text("tag", [&](std::string t) { object.Tag = std::move(t); });
-  if (entry.contains("layer")) {
-    const json& l = entry["layer"];
+  if (const json* layer = entry.Find("layer")) {
+    const json& l = *layer;
     if (std::optional<int> number = IntIn(l, 0, 31))
       object.Layer = *number;
-    else if (l.is_string() && Owner.LayerIndex(l.get<std::string>()) >= 0)
-      object.Layer = Owner.LayerIndex(l.get<std::string>());
+    else if (l.is_string() && Owner.LayerIndex(l.get_ref<const std::string&>()) >= 0)
+      object.Layer = Owner.LayerIndex(l.get_ref<const std::string&>());
     else
       Errors.push_back(
           {File, path, "layer", "expected a layer number 0..31 or a layer name; default kept"});
   }
-  if (entry.contains("active")) {
-    if (entry["active"].is_boolean())
-      object.ActiveSelf = entry["active"].get<bool>();
+  if (const json* active = entry.Find("active")) {
+    if (active->is_boolean())
+      object.ActiveSelf = active->get<bool>();
     else
       Errors.push_back({File, path, "active", "expected true or false; default kept"});
   }
-  if (entry.contains("outsideDigest")) {
-    if (entry["outsideDigest"].is_boolean())
-      object.OutsideDigest = entry["outsideDigest"].get<bool>();
+  if (const json* outside = entry.Find("outsideDigest")) {
+    if (outside->is_boolean())
+      object.OutsideDigest = outside->get<bool>();
     else
       Errors.push_back({File, path, "outsideDigest", "expected true or false; default kept"});
   }
   Transform(object, entry, path);
-  if (entry.contains("$src") && entry["$src"].is_number_unsigned())
-    CloneMap[entry["$src"].get<ObjectId>()] = &object;
-  if (entry.contains("components")) Components(object, entry["components"], path, *scope);
-  if (entry.contains("children")) {
-    if (!entry["children"].is_array()) {
+  if (const json* src = entry.Find("$src"); src && src->is_number_unsigned())
+    CloneMap[src->get<ObjectId>()] = &object;
+  if (const json* components = entry.Find("components"))
+    Components(object, *components, path, *scope);
+  if (const json* children = entry.Find("children")) {
+    if (!children->is_array()) {
       Errors.push_back({File, path, "children", "expected a list of objects"});
     } else {
       const size_t chain_size = Chain.size();
       Chain.insert(Chain.end(), names.begin(), names.end());
-      for (const json& child : entry["children"]) {
+      for (const json& child : *children) {
         auto built = Build(child, &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
       }
       Chain.resize(chain_size);
     }
   }
-  static const std::vector<std::string> known = {
+  static const std::vector<std::string_view> known = {
       "name",       "tag",      "layer",  "active",    "position", "rotation", "scale",
       "components", "children", "prefab", "overrides", "$prefab",  "$src",     "outsideDigest"};
-  for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (std::find(known.begin(), known.end(), it.key()) == known.end())
-      Errors.push_back({File, path, it.key(), "unknown object field; ignored"});
+  auto report_unknown = [&](const std::string& key) {
+    if (std::find(known.begin(), known.end(), key) == known.end())
+      Errors.push_back({File, path, key, "unknown object field; ignored"});
+  };
+  if (!entry.Overlay) {
+    for (auto it = entry.Base.begin(); it != entry.Base.end(); ++it) report_unknown(it.key());
+    return;
+  }
+  // The keys of both, in order and each once, as the merged entry would hold them.
+  auto b = entry.Base.begin(), o = entry.Overlay->begin();
+  while (b != entry.Base.end() || o != entry.Overlay->end()) {
+    if (o == entry.Overlay->end() || (b != entry.Base.end() && b.key() < o.key())) {
+      report_unknown((b++).key());
+    } else {
+      if (b != entry.Base.end() && b.key() == o.key()) ++b;
+      report_unknown((o++).key());
+    }
+  }
 }
 
 std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObject* parent,

@@ -84,10 +84,11 @@ void JsonFieldReader::Fail(std::string_view name, std::string message) {
 
 const json* JsonFieldReader::Lookup(std::string_view name) {
   if (name.empty()) return Item;
-  Consumed.emplace_back(name);
   if (!Object.is_object()) return nullptr;
   auto it = Object.find(name);
-  return it == Object.end() ? nullptr : &*it;
+  if (it == Object.end()) return nullptr;
+  Consumed.push_back(&*it);
+  return &*it;
 }
 
 template <class F>
@@ -302,7 +303,7 @@ void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> rese
   for (auto it = Object.begin(); it != Object.end(); ++it) {
     const std::string& key = it.key();
     if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
-    if (std::find(Consumed.begin(), Consumed.end(), key) != Consumed.end()) continue;
+    if (std::find(Consumed.begin(), Consumed.end(), &*it) != Consumed.end()) continue;
     Errors.push_back({File, ObjectPath, FieldName(key), "unknown field; ignored"});
   }
 }

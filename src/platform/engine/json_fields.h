@@ -77,7 +77,8 @@ class JsonFieldReader final : public Fields {
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
   std::vector<PendingCheck>* Checks = nullptr;
-  std::vector<std::string> Consumed;
+  // The values the component read, by address (cheaper than copying each name it asked for).
+  std::vector<const nlohmann::json*> Consumed;
 };
 
 class JsonFieldWriter final : public Fields {
