@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -294,6 +295,8 @@ class Content::Builder {
   std::string File;
   std::vector<LoadError>& Errors;
   std::vector<ScopedRef> Pending;
+  // Expanded instances, which the pending references point into.
+  std::deque<json> Expanded;
   std::vector<PendingCheck> Checks;
   std::vector<std::unique_ptr<Scope>> Scopes;
   std::vector<std::string> Chain;  // prefabs being built around the current entry
@@ -487,15 +490,15 @@ void Content::Builder::Components(SceneObject& object, const json& list, const s
   }
   for (size_t i = 0; i < list.size(); ++i) {
     const json& c = list[i];
-    const std::string where = "components[" + std::to_string(i) + "]";
+    const auto where = [i] { return "components[" + std::to_string(i) + "]"; };
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      Errors.push_back({File, path, where, "a component needs a \"type\""});
+      Errors.push_back({File, path, where(), "a component needs a \"type\""});
       continue;
     }
     const std::string type = c["type"].get<std::string>();
     std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
     if (!component) {
-      Errors.push_back({File, path, where, "unknown component type \"" + type + "\"; skipped"});
+      Errors.push_back({File, path, where(), "unknown component type \"" + type + "\"; skipped"});
       continue;
     }
     if (c.contains("enabled")) {
@@ -522,16 +525,17 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
   // A plain entry is read in place, so a deep tree costs its own size, not a copy of each
   // subtree; so is the prefab of an instance that only sets plain keys. Any other instance is
   // copied, to merge its prefab in.
-  json expanded;
+  // An expanded instance is kept until the references read from it are resolved.
+  const json* expanded = nullptr;
   std::vector<std::string> names;
   const bool instance = raw_entry.contains("prefab");
   const json* base = instance ? PlainInstanceBase(raw_entry) : nullptr;
   if (base)
     names.push_back(raw_entry["prefab"].get<std::string>());
   else if (instance)
-    expanded = Expand(raw_entry, path, names);
+    expanded = &Expanded.emplace_back(Expand(raw_entry, path, names));
   const EntryView entry{base       ? *base
-                        : instance ? expanded
+                        : instance ? *expanded
                                    : raw_entry,
                         base ? &raw_entry : nullptr};
   const json* own_prefab = base ? nullptr : entry.Find("$prefab");
@@ -711,7 +715,7 @@ void Content::Builder::ResolveAll() {
   for (ScopedRef& pending : Pending) {
     PendingReference& r = pending.Ref;
     std::string error;
-    Object* target = Resolve(r.Value, pending.In, *r.Access, error);
+    Object* target = Resolve(*r.Value, pending.In, *r.Access, error);
     if (!error.empty()) {
       Errors.push_back({File, r.ObjectPath, r.Field, error + "; left empty"});
       continue;
@@ -722,6 +726,7 @@ void Content::Builder::ResolveAll() {
            "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
+  Expanded.clear();
   // Checks see the resolved references (a binding looks at its target's operations).
   for (PendingCheck& check : Checks)
     if (std::string error = check.Run(); !error.empty() && CompleteObjects)
@@ -798,8 +803,8 @@ DataAsset* Content::GetAsset(std::string_view name) {
       result = asset.get();
       Assets.emplace(std::string(name), std::move(asset));
       for (auto& r : refs) {
-        if (!r.Value.is_string()) continue;
-        std::string text = r.Value.get<std::string>();
+        if (!r.Value->is_string()) continue;
+        std::string text = r.Value->get<std::string>();
         Object* target = nullptr;
         if (text.rfind("asset:", 0) == 0)
           target = GetAsset(text.substr(6));

@@ -87,7 +87,10 @@ const json* JsonFieldReader::Lookup(std::string_view name) {
   if (!Object.is_object()) return nullptr;
   auto it = Object.find(name);
   if (it == Object.end()) return nullptr;
-  Consumed.push_back(&*it);
+  if (ConsumedCount < kInlineConsumed)
+    Consumed[ConsumedCount++] = &*it;
+  else
+    ConsumedMore.push_back(&*it);
   return &*it;
 }
 
@@ -211,7 +214,7 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
-  References.push_back({nullptr, *j, ObjectPath, FieldName(name)});
+  References.push_back({nullptr, j, ObjectPath, FieldName(name)});
   References.back().Access = ref.Clone();
 }
 
@@ -303,7 +306,9 @@ void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> rese
   for (auto it = Object.begin(); it != Object.end(); ++it) {
     const std::string& key = it.key();
     if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
-    if (std::find(Consumed.begin(), Consumed.end(), &*it) != Consumed.end()) continue;
+    const auto consumed_end = Consumed.begin() + static_cast<std::ptrdiff_t>(ConsumedCount);
+    if (std::find(Consumed.begin(), consumed_end, &*it) != consumed_end) continue;
+    if (std::find(ConsumedMore.begin(), ConsumedMore.end(), &*it) != ConsumedMore.end()) continue;
     Errors.push_back({File, ObjectPath, FieldName(key), "unknown field; ignored"});
   }
 }

@@ -1,6 +1,7 @@
 // Reading and writing described fields as JSON (scene, prefab and asset files; cloning).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,9 +14,11 @@
 namespace engine {
 
 // A reference seen while reading, kept until the whole file is built.
+// `Value` points into the document read, which its reader's caller keeps until the reference
+// is resolved.
 struct PendingReference {
   std::unique_ptr<RefAccess> Access;
-  nlohmann::json Value;
+  const nlohmann::json* Value = nullptr;
   std::string ObjectPath;
   std::string Field;
 };
@@ -77,8 +80,12 @@ class JsonFieldReader final : public Fields {
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
   std::vector<PendingCheck>* Checks = nullptr;
-  // The values the component read, by address (cheaper than copying each name it asked for).
-  std::vector<const nlohmann::json*> Consumed;
+  // The values the component read, by address (cheaper than copying each name it asked for);
+  // the first kInlineConsumed in place, the rest in ConsumedMore.
+  static constexpr size_t kInlineConsumed = 24;
+  std::array<const nlohmann::json*, kInlineConsumed> Consumed{};
+  size_t ConsumedCount = 0;
+  std::vector<const nlohmann::json*> ConsumedMore;
 };
 
 class JsonFieldWriter final : public Fields {

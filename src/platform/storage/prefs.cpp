@@ -294,13 +294,17 @@ struct Prefs::Writer {
   std::size_t TakenCount = 0;
   std::string Text;
   Folders::LogLines ThreadLines;
+  bool Threaded = false;  // whether the writer thread runs (it is the only one that writes)
   std::thread Thread;
 
   bool IsIdle() const { return DoneTicket == RequestedTicket; }
 
   void Start() {
     if constexpr (kBackgroundWrites) {
-      if (!Thread.joinable()) Thread = std::thread([this] { Run(); });
+      if (Threaded) return;
+      // Set before the thread starts, which orders it before anything the thread reads.
+      Threaded = true;
+      Thread = std::thread([this] { Run(); });
     }
   }
 
@@ -380,7 +384,7 @@ struct Prefs::Writer {
   }
 
   void Note(LogLevel level, std::string text) {
-    if (Thread.joinable()) {
+    if (Threaded) {
       ThreadLines.emplace_back(level, std::move(text));
     } else {
       Log::Write(level, text);
