@@ -282,7 +282,13 @@ class Content::Builder {
   // must be expanded into a copy: it adds components, children or overrides, its prefab
   // instances another, or something is wrong (Expand reports it).
   const json* PlainInstanceBase(const json& entry);
-  void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope);
+  // `over` is an instance's list of components merged into `list` (its prefab's): a component
+  // of a type the prefab has is read with the instance's fields over the prefab's, one of a new
+  // type is added after the prefab's.
+  void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope,
+                  const json* over = nullptr);
+  void ReadComponent(SceneObject& object, const json& c, const json* over, size_t index,
+                     const std::string& path, Scope& scope);
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
   json Expand(const json& entry, const std::string& path, std::vector<std::string>& names);
@@ -295,6 +301,7 @@ class Content::Builder {
   std::string File;
   std::vector<LoadError>& Errors;
   std::vector<ScopedRef> Pending;
+  std::vector<PendingReference> ComponentRefs;  // one component's, reused
   // Expanded instances, which the pending references point into.
   std::deque<json> Expanded;
   std::vector<PendingCheck> Checks;
@@ -430,11 +437,37 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
   return current;
 }
 
+namespace {
+
+const std::string* TypeOf(const json& component) {
+  if (!component.is_object()) return nullptr;
+  auto it = component.find("type");
+  return it != component.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+// As the merged entry would find a component's key: the instance's value first.
+const json* FindIn(const json& c, const json* over, const char* key) {
+  if (over) {
+    if (auto it = over->find(key); it != over->end()) return &*it;
+  }
+  auto it = c.find(key);
+  return it == c.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
 const json* Content::Builder::PlainInstanceBase(const json& entry) {
   const auto prefab = entry.find("prefab");
   if (prefab == entry.end() || !prefab->is_string()) return nullptr;
-  for (const char* key : {"components", "children", "overrides", "$prefab"})
+  for (const char* key : {"children", "overrides", "$prefab"})
     if (entry.contains(key)) return nullptr;
+  // Components merge by type; two of one type in the instance go the long way.
+  if (auto components = entry.find("components"); components != entry.end()) {
+    if (!components->is_array()) return nullptr;
+    for (auto a = components->begin(); a != components->end(); ++a)
+      for (auto b = components->begin(); b != a; ++b)
+        if (const std::string* t = TypeOf(*a); t && TypeOf(*b) && *t == *TypeOf(*b)) return nullptr;
+  }
   const std::string& name = prefab->get_ref<const std::string&>();
   if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) return nullptr;
   const PrefabFile& file = Owner.ReadPrefabFile(name);
@@ -483,41 +516,66 @@ void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
 }
 
 void Content::Builder::Components(SceneObject& object, const json& list, const std::string& path,
-                                  Scope& scope) {
+                                  Scope& scope, const json* over) {
   if (!list.is_array()) {
     Errors.push_back({File, path, "components", "expected a list of components"});
     return;
   }
+  // The instance's component of a type merges into the prefab's first of that type.
+  auto first_of_type = [&](const std::string& type) -> const json* {
+    for (const json& c : list)
+      if (const std::string* t = TypeOf(c); t && *t == type) return &c;
+    return nullptr;
+  };
   for (size_t i = 0; i < list.size(); ++i) {
     const json& c = list[i];
-    const auto where = [i] { return "components[" + std::to_string(i) + "]"; };
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      Errors.push_back({File, path, where(), "a component needs a \"type\""});
-      continue;
-    }
-    const std::string type = c["type"].get<std::string>();
-    std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
-    if (!component) {
-      Errors.push_back({File, path, where(), "unknown component type \"" + type + "\"; skipped"});
-      continue;
-    }
-    if (c.contains("enabled")) {
-      if (c["enabled"].is_boolean())
-        component->Enabled = c["enabled"].get<bool>();
-      else
-        Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
-    }
-    std::vector<PendingReference> refs;
-    JsonFieldReader reader(c, File, path, Errors, refs, type);
-    reader.SetChecks(&Checks);
-    component->Describe(reader);
-    reader.ReportUnknown({"type", "enabled", "$src"});
-    for (auto& r : refs) Pending.push_back({std::move(r), &scope});
-    if (c.contains("$src") && c["$src"].is_number_unsigned())
-      CloneMap[c["$src"].get<ObjectId>()] = component.get();
-    component->Owner = &object;
-    object.Components.push_back(std::move(component));
+    const json* merged = nullptr;
+    if (const std::string* type = over ? TypeOf(c) : nullptr; type && first_of_type(*type) == &c)
+      for (const json& oc : *over)
+        if (const std::string* t = TypeOf(oc); t && *t == *type) merged = &oc;
+    ReadComponent(object, c, merged, i, path, scope);
   }
+  if (!over) return;
+  size_t index = list.size();
+  for (const json& oc : *over) {
+    const std::string* type = TypeOf(oc);
+    if (type && first_of_type(*type)) continue;
+    ReadComponent(object, oc, nullptr, index++, path, scope);
+  }
+}
+
+void Content::Builder::ReadComponent(SceneObject& object, const json& c, const json* over,
+                                     size_t index, const std::string& path, Scope& scope) {
+  const std::string* type_name = TypeOf(c);
+  if (!type_name) {
+    Errors.push_back(
+        {File, path, "components[" + std::to_string(index) + "]", "a component needs a \"type\""});
+    return;
+  }
+  const std::string& type = *type_name;
+  std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
+  if (!component) {
+    Errors.push_back({File, path, "components[" + std::to_string(index) + "]",
+                      "unknown component type \"" + type + "\"; skipped"});
+    return;
+  }
+  if (const json* enabled = FindIn(c, over, "enabled")) {
+    if (enabled->is_boolean())
+      component->Enabled = enabled->get<bool>();
+    else
+      Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
+  }
+  ComponentRefs.clear();
+  JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
+  reader.SetOverlay(over);
+  reader.SetChecks(&Checks);
+  component->Describe(reader);
+  reader.ReportUnknown({"type", "enabled", "$src"});
+  for (auto& r : ComponentRefs) Pending.push_back({std::move(r), &scope});
+  if (const json* src = FindIn(c, over, "$src"); src && src->is_number_unsigned())
+    CloneMap[src->get<ObjectId>()] = component.get();
+  component->Owner = &object;
+  object.Components.push_back(std::move(component));
 }
 
 void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path,
@@ -580,8 +638,19 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
   Transform(object, entry, path);
   if (const json* src = entry.Find("$src"); src && src->is_number_unsigned())
     CloneMap[src->get<ObjectId>()] = &object;
-  if (const json* components = entry.Find("components"))
-    Components(object, *components, path, *scope);
+  if (const json* components = entry.Find("components")) {
+    // An instance's list merges into its prefab's where both are lists, and replaces it
+    // otherwise.
+    const json* over = nullptr;
+    if (entry.Overlay && components->is_array()) {
+      if (auto own = entry.Base.find("components");
+          own != entry.Base.end() && own->is_array() && &*own != components) {
+        over = components;
+        components = &*own;
+      }
+    }
+    Components(object, *components, path, *scope, over);
+  }
   if (const json* children = entry.Find("children")) {
     if (!children->is_array()) {
       Errors.push_back({File, path, "children", "expected a list of objects"});

@@ -85,13 +85,20 @@ void JsonFieldReader::Fail(std::string_view name, std::string message) {
 const json* JsonFieldReader::Lookup(std::string_view name) {
   if (name.empty()) return Item;
   if (!Object.is_object()) return nullptr;
-  auto it = Object.find(name);
-  if (it == Object.end()) return nullptr;
+  const json* found = nullptr;
+  if (Overlay) {
+    if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
+  }
+  if (!found) {
+    auto it = Object.find(name);
+    if (it == Object.end()) return nullptr;
+    found = &*it;
+  }
   if (ConsumedCount < kInlineConsumed)
-    Consumed[ConsumedCount++] = &*it;
+    Consumed[ConsumedCount++] = found;
   else
-    ConsumedMore.push_back(&*it);
-  return &*it;
+    ConsumedMore.push_back(found);
+  return found;
 }
 
 template <class F>
@@ -301,15 +308,35 @@ void JsonFieldReader::Check(std::string_view name, std::function<std::string()> 
   if (Checks) Checks->push_back({std::move(check), ObjectPath, FieldName(name)});
 }
 
+bool JsonFieldReader::WasConsumed(const json* value) const {
+  const auto consumed_end = Consumed.begin() + static_cast<std::ptrdiff_t>(ConsumedCount);
+  return std::find(Consumed.begin(), consumed_end, value) != consumed_end ||
+         std::find(ConsumedMore.begin(), ConsumedMore.end(), value) != ConsumedMore.end();
+}
+
 void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> reserved) {
   if (!Object.is_object()) return;
-  for (auto it = Object.begin(); it != Object.end(); ++it) {
-    const std::string& key = it.key();
-    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
-    const auto consumed_end = Consumed.begin() + static_cast<std::ptrdiff_t>(ConsumedCount);
-    if (std::find(Consumed.begin(), consumed_end, &*it) != consumed_end) continue;
-    if (std::find(ConsumedMore.begin(), ConsumedMore.end(), &*it) != ConsumedMore.end()) continue;
+  auto check = [&](const std::string& key, const json& value) {
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
+    if (WasConsumed(&value)) return;
     Errors.push_back({File, ObjectPath, FieldName(key), "unknown field; ignored"});
+  };
+  if (!Overlay || !Overlay->is_object()) {
+    for (auto it = Object.begin(); it != Object.end(); ++it) check(it.key(), *it);
+    return;
+  }
+  // The keys of both in order, each once: where both hold a key, the overlay's value is the
+  // one read.
+  auto b = Object.begin(), o = Overlay->begin();
+  while (b != Object.end() || o != Overlay->end()) {
+    if (o == Overlay->end() || (b != Object.end() && b.key() < o.key())) {
+      check(b.key(), *b);
+      ++b;
+    } else {
+      if (b != Object.end() && b.key() == o.key()) ++b;
+      check(o.key(), *o);
+      ++o;
+    }
   }
 }
 

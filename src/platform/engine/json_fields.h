@@ -58,6 +58,9 @@ class JsonFieldReader final : public Fields {
 
   // Where checks go; without it they are dropped (the reader of a lone asset, say).
   void SetChecks(std::vector<PendingCheck>* checks) { Checks = checks; }
+  // Fields of `overlay` (a JSON object) win over the object's: the reader then reads what the
+  // two merged key by key would hold, without merging them.
+  void SetOverlay(const nlohmann::json* overlay) { Overlay = overlay; }
 
   // Keys of the object that no field consumed, except the ones in `reserved`, are errors.
   void ReportUnknown(std::initializer_list<std::string_view> reserved);
@@ -71,7 +74,10 @@ class JsonFieldReader final : public Fields {
   template <int N, class V>
   void Vector(std::string_view name, V& v);
 
+  bool WasConsumed(const nlohmann::json* value) const;
+
   const nlohmann::json& Object;
+  const nlohmann::json* Overlay = nullptr;
   const nlohmann::json* Item = nullptr;  // the list item being read (name "")
   std::string ItemLabel;
   std::string File;
