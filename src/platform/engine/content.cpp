@@ -707,10 +707,14 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     name = entry["name"].get<std::string>();
   else if (entry.contains("prefab") && entry["prefab"].is_string())
     name = entry["prefab"].get<std::string>();
-  const std::string path = (parent_path == "/" ? "" : parent_path) + "/" + name;
+  std::string path;
+  path.reserve(parent_path.size() + 1 + name.size());
+  if (parent_path != "/") path += parent_path;
+  path += '/';
+  path += name;
   if (entry.contains("name") && !named)
     Errors.push_back({File, path, "name", "expected a text; default kept"});
-  auto object = std::make_unique<SceneObject>(Owner.Owner, name);
+  auto object = std::make_unique<SceneObject>(Owner.Owner, std::move(name));
   object->Parent = parent;
   object->MarkWorldDirty();
   if (parent) object->Persistent = parent->Persistent;
@@ -738,20 +742,20 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
     error = "expected a reference text";
     return nullptr;
   }
-  std::string text = value.get<std::string>();
+  std::string_view text = value.get_ref<const std::string&>();
   if (text.empty()) return nullptr;
-  if (text.rfind("asset:", 0) == 0) {
+  if (text.starts_with("asset:")) {
     DataAsset* asset = Owner.GetAsset(text.substr(6));
-    if (!asset) error = "no data asset \"" + text.substr(6) + "\"";
+    if (!asset) error = "no data asset \"" + std::string(text.substr(6)) + "\"";
     return asset;
   }
-  if (text.rfind("prefab:", 0) == 0) {
+  if (text.starts_with("prefab:")) {
     SceneObject* prefab = Owner.GetPrefab(text.substr(7));
-    if (!prefab) error = "no prefab \"" + text.substr(7) + "\"";
+    if (!prefab) error = "no prefab \"" + std::string(text.substr(7)) + "\"";
     return prefab;
   }
-  std::string component_type;
-  if (size_t colon = text.find(':'); colon != std::string::npos) {
+  std::string_view component_type;
+  if (size_t colon = text.find(':'); colon != std::string_view::npos) {
     component_type = text.substr(colon + 1);
     text = text.substr(0, colon);
   }
@@ -764,19 +768,19 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
   }
   if (!found) found = Owner.Owner.FindByPath(text);
   if (!found) {
-    error = "no object at \"" + text + "\"";
+    error = "no object at \"" + std::string(text) + "\"";
     return nullptr;
   }
   if (!component_type.empty()) {
     for (auto& c : found->GetComponents())
       if (c->TypeName() == component_type) return c.get();
-    error = "object \"" + text + "\" has no " + component_type;
+    error = "object \"" + std::string(text) + "\" has no " + std::string(component_type);
     return nullptr;
   }
   if (access.Set(found)) return found;
   for (auto& c : found->GetComponents())
     if (access.Set(c.get())) return c.get();
-  error = "object \"" + text + "\" has no " + std::string(access.TargetTypeName());
+  error = "object \"" + std::string(text) + "\" has no " + std::string(access.TargetTypeName());
   return nullptr;
 }
 

@@ -62,24 +62,31 @@ bool ParseHexColour(const std::string& s, glm::vec4& out) {
 
 }  // namespace
 
-JsonFieldReader::JsonFieldReader(const json& object, std::string file, std::string object_path,
-                                 std::vector<LoadError>& errors,
+JsonFieldReader::JsonFieldReader(const json& object, std::string_view file,
+                                 std::string_view object_path, std::vector<LoadError>& errors,
                                  std::vector<PendingReference>& references,
                                  std::string field_prefix)
     : Object(object),
-      File(std::move(file)),
-      ObjectPath(std::move(object_path)),
+      File(file),
+      ObjectPath(object_path),
       Prefix(std::move(field_prefix)),
       Errors(errors),
       References(references) {}
 
 std::string JsonFieldReader::FieldName(std::string_view name) const {
   if (name.empty()) return Prefix + ItemLabel;
-  return Prefix.empty() ? std::string(name) : Prefix + "." + std::string(name);
+  if (Prefix.empty()) return std::string(name);
+  std::string field;
+  field.reserve(Prefix.size() + 1 + name.size());
+  field += Prefix;
+  field += '.';
+  field += name;
+  return field;
 }
 
 void JsonFieldReader::Fail(std::string_view name, std::string message) {
-  Errors.push_back({File, ObjectPath, FieldName(name), std::move(message)});
+  Errors.push_back(
+      {std::string(File), std::string(ObjectPath), FieldName(name), std::move(message)});
 }
 
 const json* JsonFieldReader::Lookup(std::string_view name) {
@@ -221,7 +228,7 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
-  References.push_back({nullptr, j, ObjectPath, FieldName(name)});
+  References.push_back({nullptr, j, std::string(ObjectPath), FieldName(name)});
   References.back().Access = ref.Clone();
 }
 
@@ -305,7 +312,7 @@ void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& val
 }
 
 void JsonFieldReader::Check(std::string_view name, std::function<std::string()> check) {
-  if (Checks) Checks->push_back({std::move(check), ObjectPath, FieldName(name)});
+  if (Checks) Checks->push_back({std::move(check), std::string(ObjectPath), FieldName(name)});
 }
 
 bool JsonFieldReader::WasConsumed(const json* value) const {
@@ -319,7 +326,8 @@ void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> rese
   auto check = [&](const std::string& key, const json& value) {
     if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
     if (WasConsumed(&value)) return;
-    Errors.push_back({File, ObjectPath, FieldName(key), "unknown field; ignored"});
+    Errors.push_back(
+        {std::string(File), std::string(ObjectPath), FieldName(key), "unknown field; ignored"});
   };
   if (!Overlay || !Overlay->is_object()) {
     for (auto it = Object.begin(); it != Object.end(); ++it) check(it.key(), *it);

@@ -34,8 +34,9 @@ struct RefAccessHolder;
 
 class JsonFieldReader final : public Fields {
  public:
-  // Reads fields from `object` (a JSON object). Errors name `file`, `object_path` and the field.
-  JsonFieldReader(const nlohmann::json& object, std::string file, std::string object_path,
+  // Reads fields from `object` (a JSON object). Errors name `file`, `object_path` and the field;
+  // both texts must outlive the reader (it keeps views of them).
+  JsonFieldReader(const nlohmann::json& object, std::string_view file, std::string_view object_path,
                   std::vector<LoadError>& errors, std::vector<PendingReference>& references,
                   std::string field_prefix = {});
 
@@ -80,8 +81,8 @@ class JsonFieldReader final : public Fields {
   const nlohmann::json* Overlay = nullptr;
   const nlohmann::json* Item = nullptr;  // the list item being read (name "")
   std::string ItemLabel;
-  std::string File;
-  std::string ObjectPath;
+  std::string_view File;
+  std::string_view ObjectPath;
   std::string Prefix;
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
