@@ -454,6 +454,32 @@ const json* FindIn(const json& c, const json* over, const char* key) {
   return it == c.end() ? nullptr : &*it;
 }
 
+// The keys an object entry may hold (asked for every key of every object built).
+bool IsObjectField(std::string_view key) {
+  switch (key.size()) {
+    case 3:
+      return key == "tag";
+    case 4:
+      return key == "name" || key == "$src";
+    case 5:
+      return key == "layer" || key == "scale";
+    case 6:
+      return key == "active" || key == "prefab";
+    case 7:
+      return key == "$prefab";
+    case 8:
+      return key == "position" || key == "rotation" || key == "children";
+    case 9:
+      return key == "overrides";
+    case 10:
+      return key == "components";
+    case 13:
+      return key == "outsideDigest";
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 const json* Content::Builder::PlainInstanceBase(const json& entry) {
@@ -664,12 +690,8 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
       Chain.resize(chain_size);
     }
   }
-  static const std::vector<std::string_view> known = {
-      "name",       "tag",      "layer",  "active",    "position", "rotation", "scale",
-      "components", "children", "prefab", "overrides", "$prefab",  "$src",     "outsideDigest"};
   auto report_unknown = [&](const std::string& key) {
-    if (std::find(known.begin(), known.end(), key) == known.end())
-      Errors.push_back({File, path, key, "unknown object field; ignored"});
+    if (!IsObjectField(key)) Errors.push_back({File, path, key, "unknown object field; ignored"});
   };
   if (!entry.Overlay) {
     for (auto it = entry.Base.begin(); it != entry.Base.end(); ++it) report_unknown(it.key());
