@@ -302,8 +302,9 @@ class Content::Builder {
   std::vector<LoadError>& Errors;
   std::vector<ScopedRef> Pending;
   std::vector<PendingReference> ComponentRefs;  // one component's, reused
-  // Expanded instances, which the pending references point into.
+  // Expanded instances and object paths, which the pending references point into.
   std::deque<json> Expanded;
+  std::deque<std::string> Paths;
   std::vector<PendingCheck> Checks;
   std::vector<std::unique_ptr<Scope>> Scopes;
   std::vector<std::string> Chain;  // prefabs being built around the current entry
@@ -729,7 +730,8 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     name = entry["name"].get<std::string>();
   else if (entry.contains("prefab") && entry["prefab"].is_string())
     name = entry["prefab"].get<std::string>();
-  std::string path;
+  // Kept until the references read below it are resolved (they name it).
+  std::string& path = Paths.emplace_back();
   path.reserve(parent_path.size() + 1 + name.size());
   if (parent_path != "/") path += parent_path;
   path += '/';
@@ -812,16 +814,17 @@ void Content::Builder::ResolveAll() {
     std::string error;
     Object* target = Resolve(*r.Value, pending.In, *r.Access, error);
     if (!error.empty()) {
-      Errors.push_back({File, r.ObjectPath, r.Field, error + "; left empty"});
+      Errors.push_back({File, std::string(r.ObjectPath), r.Field, error + "; left empty"});
       continue;
     }
     if (!r.Access->Set(target))
       Errors.push_back(
-          {File, r.ObjectPath, r.Field,
+          {File, std::string(r.ObjectPath), r.Field,
            "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
   Expanded.clear();
+  Paths.clear();
   // Checks see the resolved references (a binding looks at its target's operations).
   for (PendingCheck& check : Checks)
     if (std::string error = check.Run(); !error.empty() && CompleteObjects)

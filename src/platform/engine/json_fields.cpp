@@ -228,7 +228,7 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
-  References.push_back({nullptr, j, std::string(ObjectPath), FieldName(name)});
+  References.push_back({nullptr, j, ObjectPath, FieldName(name)});
   References.back().Access = ref.Clone();
 }
 

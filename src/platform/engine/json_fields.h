@@ -14,12 +14,12 @@
 namespace engine {
 
 // A reference seen while reading, kept until the whole file is built.
-// `Value` points into the document read, which its reader's caller keeps until the reference
-// is resolved.
+// `Value` points into the document read and `ObjectPath` at the reader's object path, both of
+// which its reader's caller keeps until the reference is resolved.
 struct PendingReference {
   std::unique_ptr<RefAccess> Access;
   const nlohmann::json* Value = nullptr;
-  std::string ObjectPath;
+  std::string_view ObjectPath;
   std::string Field;
 };
 
