@@ -8,14 +8,21 @@
 // live engine objects after each load of the heaviest level must not change at all: a scene
 // object or component that outlives its scene shows there first. load_frame_ms is the mean
 // frame that carries a load (the old scene torn down, the new one built and created).
+//
+// Level14Load times the frame that carries a load of Level14 (the level the frame figures use)
+// from another level, again and again: load_ms is the median, load_max_ms the slowest, and
+// allocs_per_load the heap allocations of that frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +32,23 @@
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
+
+// Every heap allocation of this program is counted.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// The replacement pair is malloc and free underneath, which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -155,6 +179,54 @@ void RepeatedLevelLoads(benchmark::State& state) {
   state.SetLabel(grew ? "grew" : "flat");
 }
 BENCHMARK(RepeatedLevelLoads)->Iterations(1)->Unit(benchmark::kSecond);
+
+void Level14Load(benchmark::State& state) {
+  constexpr int kLoads = 20;
+  const FreshDataDir data_dir;
+  std::vector<double> seconds;
+  long allocations = 0;
+  {
+    engine::World world(ENTOURAGE_CONTENT_DIR);
+    entourage::SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data_dir.Path, 1, false});
+    const int level14 = world.GetContent().BuildIndexOf("Level14");
+    const int level01 = world.GetContent().BuildIndexOf("Level01");
+    if (!world.LoadSceneNow(world.GetContent().GetBuildList().front()) || level14 < 0 ||
+        level01 < 0 || !entourage::CSceneManagerBase::Instance.Get()) {
+      state.SkipWithError("the content has no Level14");
+      engine::Prefs::Global().Close();
+      return;
+    }
+    for (auto _ : state) {
+      for (int load = 0; load <= kLoads; ++load) {
+        // Another level in between, so each load of Level14 replaces a different scene.
+        entourage::CSceneManagerBase::Instance->LoadSpecificScene(level01);
+        for (int frame = 0; frame < kFramesPerLoad; ++frame) world.Step();
+        entourage::CSceneManagerBase::Instance->LoadSpecificScene(level14);
+        const long before = gAllocations.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        world.Step();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long made = gAllocations.load(std::memory_order_relaxed) - before;
+        // The first load reads and parses the prefab files, which later loads reuse.
+        if (load > 0) {
+          seconds.push_back(took);
+          allocations += made;
+        } else {
+          state.counters["first_load_ms"] = took * 1e3;
+        }
+        for (int frame = 1; frame < kFramesPerLoad; ++frame) world.Step();
+      }
+    }
+    engine::Prefs::Global().Close();
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["load_ms"] = seconds[seconds.size() / 2] * 1e3;
+  state.counters["load_max_ms"] = seconds.back() * 1e3;
+  state.counters["allocs_per_load"] =
+      static_cast<double>(allocations) / static_cast<double>(seconds.size());
+}
+BENCHMARK(Level14Load)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -4,6 +4,10 @@
 // error and exit status 2.
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +139,13 @@ int main(int argc, char** argv) {
   // A redirected run (a log file, a pipe to a test) shows each line when it is written.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::InstallStopHandlers();
+#if defined(__GLIBC__)
+  // Blocks of 128 KiB and more (scene texts, grids, sound buffers) are mapped on their own and
+  // given back when freed. By default the C library raises that bound each time such a block
+  // is freed, after which the next ones come from the heap and their pages stay resident:
+  // about 3 MiB of the peak of a whole run of the levels.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 
   CLI::App app{"Entourage: gather a crowd, lead it through the gates, glide to the finish."};
   app.require_subcommand(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -222,6 +223,27 @@ std::string Content::LayerName(int index) {
 
 // ---- building ----------------------------------------------------------------------------
 
+namespace {
+
+// The entry an object is built from: a JSON object, or the root of a prefab file read in
+// place under the plain keys of an instance of it (its name, place, tag, ...), so that such an
+// instance does not copy its prefab.
+struct EntryView {
+  const json& Base;
+  const json* Overlay = nullptr;
+
+  const json* Find(std::string_view key) const {
+    if (Overlay) {
+      if (auto it = Overlay->find(key); it != Overlay->end()) return &*it;
+    }
+    auto it = Base.find(key);
+    return it == Base.end() ? nullptr : &*it;
+  }
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+};
+
+}  // namespace
+
 // Builds object trees from JSON entries and resolves their references once all are built.
 class Content::Builder {
  public:
@@ -255,8 +277,18 @@ class Content::Builder {
     Scope* In;
   };
   Object* Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error);
-  void Transform(SceneObject& object, const json& entry, const std::string& path);
-  void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope);
+  void Transform(SceneObject& object, const EntryView& entry, const std::string& path);
+  // The prefab root an instance reads in place (see EntryView), or null when the instance
+  // must be expanded into a copy: it adds components, children or overrides, its prefab
+  // instances another, or something is wrong (Expand reports it).
+  const json* PlainInstanceBase(const json& entry);
+  // `over` is an instance's list of components merged into `list` (its prefab's): a component
+  // of a type the prefab has is read with the instance's fields over the prefab's, one of a new
+  // type is added after the prefab's.
+  void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope,
+                  const json* over = nullptr);
+  void ReadComponent(SceneObject& object, const json& c, const json* over, size_t index,
+                     const std::string& path, Scope& scope);
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
   json Expand(const json& entry, const std::string& path, std::vector<std::string>& names);
@@ -269,6 +301,10 @@ class Content::Builder {
   std::string File;
   std::vector<LoadError>& Errors;
   std::vector<ScopedRef> Pending;
+  std::vector<PendingReference> ComponentRefs;  // one component's, reused
+  // Expanded instances and object paths, which the pending references point into.
+  std::deque<json> Expanded;
+  std::deque<std::string> Paths;
   std::vector<PendingCheck> Checks;
   std::vector<std::unique_ptr<Scope>> Scopes;
   std::vector<std::string> Chain;  // prefabs being built around the current entry
@@ -402,10 +438,78 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
   return current;
 }
 
-void Content::Builder::Transform(SceneObject& object, const json& entry, const std::string& path) {
+namespace {
+
+const std::string* TypeOf(const json& component) {
+  if (!component.is_object()) return nullptr;
+  auto it = component.find("type");
+  return it != component.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+// As the merged entry would find a component's key: the instance's value first.
+const json* FindIn(const json& c, const json* over, const char* key) {
+  if (over) {
+    if (auto it = over->find(key); it != over->end()) return &*it;
+  }
+  auto it = c.find(key);
+  return it == c.end() ? nullptr : &*it;
+}
+
+// The keys an object entry may hold (asked for every key of every object built).
+bool IsObjectField(std::string_view key) {
+  switch (key.size()) {
+    case 3:
+      return key == "tag";
+    case 4:
+      return key == "name" || key == "$src";
+    case 5:
+      return key == "layer" || key == "scale";
+    case 6:
+      return key == "active" || key == "prefab";
+    case 7:
+      return key == "$prefab";
+    case 8:
+      return key == "position" || key == "rotation" || key == "children";
+    case 9:
+      return key == "overrides";
+    case 10:
+      return key == "components";
+    case 13:
+      return key == "outsideDigest";
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+const json* Content::Builder::PlainInstanceBase(const json& entry) {
+  const auto prefab = entry.find("prefab");
+  if (prefab == entry.end() || !prefab->is_string()) return nullptr;
+  for (const char* key : {"children", "overrides", "$prefab"})
+    if (entry.contains(key)) return nullptr;
+  // Components merge by type; two of one type in the instance go the long way.
+  if (auto components = entry.find("components"); components != entry.end()) {
+    if (!components->is_array()) return nullptr;
+    for (auto a = components->begin(); a != components->end(); ++a)
+      for (auto b = components->begin(); b != a; ++b)
+        if (const std::string* t = TypeOf(*a); t && TypeOf(*b) && *t == *TypeOf(*b)) return nullptr;
+  }
+  const std::string& name = prefab->get_ref<const std::string&>();
+  if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) return nullptr;
+  const PrefabFile& file = Owner.ReadPrefabFile(name);
+  if (!file.Parsed || !file.Value.is_object() || file.Value.contains("prefab") ||
+      file.Value.contains("$prefab"))
+    return nullptr;
+  return &file.Value;
+}
+
+void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
+                                 const std::string& path) {
   auto vec3 = [&](const char* key, glm::vec3& out) {
-    if (!entry.contains(key)) return;
-    const json& v = entry[key];
+    const json* found = entry.Find(key);
+    if (!found) return;
+    const json& v = *found;
     glm::vec3 read;
     if (!v.is_array() || v.size() != 3 || !JsonToFloat(v[0], read.x) ||
         !JsonToFloat(v[1], read.y) || !JsonToFloat(v[2], read.z)) {
@@ -420,8 +524,8 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
   object.LocalPosition = p;
   object.LocalScale = s;
   object.MarkWorldDirty();
-  if (entry.contains("rotation")) {
-    const json& r = entry["rotation"];
+  if (const json* rotation = entry.Find("rotation")) {
+    const json& r = *rotation;
     float e[4] = {0, 0, 0, 0};
     bool numbers = r.is_array() && r.size() <= 4;
     for (size_t i = 0; numbers && i < r.size(); ++i) numbers = JsonToFloat(r[i], e[i]);
@@ -439,112 +543,171 @@ void Content::Builder::Transform(SceneObject& object, const json& entry, const s
 }
 
 void Content::Builder::Components(SceneObject& object, const json& list, const std::string& path,
-                                  Scope& scope) {
+                                  Scope& scope, const json* over) {
   if (!list.is_array()) {
     Errors.push_back({File, path, "components", "expected a list of components"});
     return;
   }
+  // The instance's component of a type merges into the prefab's first of that type.
+  auto first_of_type = [&](const std::string& type) -> const json* {
+    for (const json& c : list)
+      if (const std::string* t = TypeOf(c); t && *t == type) return &c;
+    return nullptr;
+  };
   for (size_t i = 0; i < list.size(); ++i) {
     const json& c = list[i];
-    const std::string where = "components[" + std::to_string(i) + "]";
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      Errors.push_back({File, path, where, "a component needs a \"type\""});
-      continue;
-    }
-    const std::string type = c["type"].get<std::string>();
-    std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
-    if (!component) {
-      Errors.push_back({File, path, where, "unknown component type \"" + type + "\"; skipped"});
-      continue;
-    }
-    if (c.contains("enabled")) {
-      if (c["enabled"].is_boolean())
-        component->Enabled = c["enabled"].get<bool>();
-      else
-        Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
-    }
-    std::vector<PendingReference> refs;
-    JsonFieldReader reader(c, File, path, Errors, refs, type);
-    reader.SetChecks(&Checks);
-    component->Describe(reader);
-    reader.ReportUnknown({"type", "enabled", "$src"});
-    for (auto& r : refs) Pending.push_back({std::move(r), &scope});
-    if (c.contains("$src") && c["$src"].is_number_unsigned())
-      CloneMap[c["$src"].get<ObjectId>()] = component.get();
-    component->Owner = &object;
-    object.Components.push_back(std::move(component));
+    const json* merged = nullptr;
+    if (const std::string* type = over ? TypeOf(c) : nullptr; type && first_of_type(*type) == &c)
+      for (const json& oc : *over)
+        if (const std::string* t = TypeOf(oc); t && *t == *type) merged = &oc;
+    ReadComponent(object, c, merged, i, path, scope);
   }
+  if (!over) return;
+  size_t index = list.size();
+  for (const json& oc : *over) {
+    const std::string* type = TypeOf(oc);
+    if (type && first_of_type(*type)) continue;
+    ReadComponent(object, oc, nullptr, index++, path, scope);
+  }
+}
+
+void Content::Builder::ReadComponent(SceneObject& object, const json& c, const json* over,
+                                     size_t index, const std::string& path, Scope& scope) {
+  const std::string* type_name = TypeOf(c);
+  if (!type_name) {
+    Errors.push_back(
+        {File, path, "components[" + std::to_string(index) + "]", "a component needs a \"type\""});
+    return;
+  }
+  const std::string& type = *type_name;
+  std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
+  if (!component) {
+    Errors.push_back({File, path, "components[" + std::to_string(index) + "]",
+                      "unknown component type \"" + type + "\"; skipped"});
+    return;
+  }
+  if (const json* enabled = FindIn(c, over, "enabled")) {
+    if (enabled->is_boolean())
+      component->Enabled = enabled->get<bool>();
+    else
+      Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
+  }
+  ComponentRefs.clear();
+  JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
+  reader.SetOverlay(over);
+  reader.SetChecks(&Checks);
+  component->Describe(reader);
+  reader.ReportUnknown({"type", "enabled", "$src"});
+  for (auto& r : ComponentRefs) Pending.push_back({std::move(r), &scope});
+  if (const json* src = FindIn(c, over, "$src"); src && src->is_number_unsigned())
+    CloneMap[src->get<ObjectId>()] = component.get();
+  component->Owner = &object;
+  object.Components.push_back(std::move(component));
 }
 
 void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path,
                             Scope& outer) {
-  // Only an instance is copied (to merge its prefab in); a plain entry is read in place, so
-  // a deep tree costs its own size, not a copy of each subtree.
-  json expanded;
+  // A plain entry is read in place, so a deep tree costs its own size, not a copy of each
+  // subtree; so is the prefab of an instance that only sets plain keys. Any other instance is
+  // copied, to merge its prefab in.
+  // An expanded instance is kept until the references read from it are resolved.
+  const json* expanded = nullptr;
   std::vector<std::string> names;
   const bool instance = raw_entry.contains("prefab");
-  if (instance) expanded = Expand(raw_entry, path, names);
-  const json& entry = instance ? expanded : raw_entry;
-  if (names.empty() && entry.contains("$prefab") && entry["$prefab"].is_string())
-    names.push_back(entry["$prefab"].get<std::string>());
+  const json* base = instance ? PlainInstanceBase(raw_entry) : nullptr;
+  if (base)
+    names.push_back(raw_entry["prefab"].get<std::string>());
+  else if (instance)
+    expanded = &Expanded.emplace_back(Expand(raw_entry, path, names));
+  const EntryView entry{base       ? *base
+                        : instance ? *expanded
+                                   : raw_entry,
+                        base ? &raw_entry : nullptr};
+  const json* own_prefab = base ? nullptr : entry.Find("$prefab");
+  if (names.empty() && own_prefab && own_prefab->is_string())
+    names.push_back(own_prefab->get<std::string>());
   Scope* scope = &outer;
-  if (entry.contains("$prefab")) {
+  if (base || own_prefab) {
     Scopes.push_back(std::make_unique<Scope>(Scope{&object, &outer}));
     scope = Scopes.back().get();
   }
   auto text = [&](const char* key, auto setter) {
-    if (!entry.contains(key)) return;
-    if (entry[key].is_string())
-      setter(entry[key].get<std::string>());
+    const json* found = entry.Find(key);
+    if (!found) return;
+    if (found->is_string())
+      setter(found->get<std::string>());
     else
       Errors.push_back({File, path, key, "expected a text; default kept"});
   };
   text("tag", [&](std::string t) { object.Tag = std::move(t); });
-  if (entry.contains("layer")) {
-    const json& l = entry["layer"];
+  if (const json* layer = entry.Find("layer")) {
+    const json& l = *layer;
     if (std::optional<int> number = IntIn(l, 0, 31))
       object.Layer = *number;
-    else if (l.is_string() && Owner.LayerIndex(l.get<std::string>()) >= 0)
-      object.Layer = Owner.LayerIndex(l.get<std::string>());
+    else if (l.is_string() && Owner.LayerIndex(l.get_ref<const std::string&>()) >= 0)
+      object.Layer = Owner.LayerIndex(l.get_ref<const std::string&>());
     else
       Errors.push_back(
           {File, path, "layer", "expected a layer number 0..31 or a layer name; default kept"});
   }
-  if (entry.contains("active")) {
-    if (entry["active"].is_boolean())
-      object.ActiveSelf = entry["active"].get<bool>();
+  if (const json* active = entry.Find("active")) {
+    if (active->is_boolean())
+      object.ActiveSelf = active->get<bool>();
     else
       Errors.push_back({File, path, "active", "expected true or false; default kept"});
   }
-  if (entry.contains("outsideDigest")) {
-    if (entry["outsideDigest"].is_boolean())
-      object.OutsideDigest = entry["outsideDigest"].get<bool>();
+  if (const json* outside = entry.Find("outsideDigest")) {
+    if (outside->is_boolean())
+      object.OutsideDigest = outside->get<bool>();
     else
       Errors.push_back({File, path, "outsideDigest", "expected true or false; default kept"});
   }
   Transform(object, entry, path);
-  if (entry.contains("$src") && entry["$src"].is_number_unsigned())
-    CloneMap[entry["$src"].get<ObjectId>()] = &object;
-  if (entry.contains("components")) Components(object, entry["components"], path, *scope);
-  if (entry.contains("children")) {
-    if (!entry["children"].is_array()) {
+  if (const json* src = entry.Find("$src"); src && src->is_number_unsigned())
+    CloneMap[src->get<ObjectId>()] = &object;
+  if (const json* components = entry.Find("components")) {
+    // An instance's list merges into its prefab's where both are lists, and replaces it
+    // otherwise.
+    const json* over = nullptr;
+    if (entry.Overlay && components->is_array()) {
+      if (auto own = entry.Base.find("components");
+          own != entry.Base.end() && own->is_array() && &*own != components) {
+        over = components;
+        components = &*own;
+      }
+    }
+    Components(object, *components, path, *scope, over);
+  }
+  if (const json* children = entry.Find("children")) {
+    if (!children->is_array()) {
       Errors.push_back({File, path, "children", "expected a list of objects"});
     } else {
       const size_t chain_size = Chain.size();
       Chain.insert(Chain.end(), names.begin(), names.end());
-      for (const json& child : entry["children"]) {
+      for (const json& child : *children) {
         auto built = Build(child, &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
       }
       Chain.resize(chain_size);
     }
   }
-  static const std::vector<std::string> known = {
-      "name",       "tag",      "layer",  "active",    "position", "rotation", "scale",
-      "components", "children", "prefab", "overrides", "$prefab",  "$src",     "outsideDigest"};
-  for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (std::find(known.begin(), known.end(), it.key()) == known.end())
-      Errors.push_back({File, path, it.key(), "unknown object field; ignored"});
+  auto report_unknown = [&](const std::string& key) {
+    if (!IsObjectField(key)) Errors.push_back({File, path, key, "unknown object field; ignored"});
+  };
+  if (!entry.Overlay) {
+    for (auto it = entry.Base.begin(); it != entry.Base.end(); ++it) report_unknown(it.key());
+    return;
+  }
+  // The keys of both, in order and each once, as the merged entry would hold them.
+  auto b = entry.Base.begin(), o = entry.Overlay->begin();
+  while (b != entry.Base.end() || o != entry.Overlay->end()) {
+    if (o == entry.Overlay->end() || (b != entry.Base.end() && b.key() < o.key())) {
+      report_unknown((b++).key());
+    } else {
+      if (b != entry.Base.end() && b.key() == o.key()) ++b;
+      report_unknown((o++).key());
+    }
+  }
 }
 
 std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObject* parent,
@@ -567,10 +730,15 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     name = entry["name"].get<std::string>();
   else if (entry.contains("prefab") && entry["prefab"].is_string())
     name = entry["prefab"].get<std::string>();
-  const std::string path = (parent_path == "/" ? "" : parent_path) + "/" + name;
+  // Kept until the references read below it are resolved (they name it).
+  std::string& path = Paths.emplace_back();
+  path.reserve(parent_path.size() + 1 + name.size());
+  if (parent_path != "/") path += parent_path;
+  path += '/';
+  path += name;
   if (entry.contains("name") && !named)
     Errors.push_back({File, path, "name", "expected a text; default kept"});
-  auto object = std::make_unique<SceneObject>(Owner.Owner, name);
+  auto object = std::make_unique<SceneObject>(Owner.Owner, std::move(name));
   object->Parent = parent;
   object->MarkWorldDirty();
   if (parent) object->Persistent = parent->Persistent;
@@ -598,20 +766,20 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
     error = "expected a reference text";
     return nullptr;
   }
-  std::string text = value.get<std::string>();
+  std::string_view text = value.get_ref<const std::string&>();
   if (text.empty()) return nullptr;
-  if (text.rfind("asset:", 0) == 0) {
+  if (text.starts_with("asset:")) {
     DataAsset* asset = Owner.GetAsset(text.substr(6));
-    if (!asset) error = "no data asset \"" + text.substr(6) + "\"";
+    if (!asset) error = "no data asset \"" + std::string(text.substr(6)) + "\"";
     return asset;
   }
-  if (text.rfind("prefab:", 0) == 0) {
+  if (text.starts_with("prefab:")) {
     SceneObject* prefab = Owner.GetPrefab(text.substr(7));
-    if (!prefab) error = "no prefab \"" + text.substr(7) + "\"";
+    if (!prefab) error = "no prefab \"" + std::string(text.substr(7)) + "\"";
     return prefab;
   }
-  std::string component_type;
-  if (size_t colon = text.find(':'); colon != std::string::npos) {
+  std::string_view component_type;
+  if (size_t colon = text.find(':'); colon != std::string_view::npos) {
     component_type = text.substr(colon + 1);
     text = text.substr(0, colon);
   }
@@ -624,19 +792,19 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
   }
   if (!found) found = Owner.Owner.FindByPath(text);
   if (!found) {
-    error = "no object at \"" + text + "\"";
+    error = "no object at \"" + std::string(text) + "\"";
     return nullptr;
   }
   if (!component_type.empty()) {
     for (auto& c : found->GetComponents())
       if (c->TypeName() == component_type) return c.get();
-    error = "object \"" + text + "\" has no " + component_type;
+    error = "object \"" + std::string(text) + "\" has no " + std::string(component_type);
     return nullptr;
   }
   if (access.Set(found)) return found;
   for (auto& c : found->GetComponents())
     if (access.Set(c.get())) return c.get();
-  error = "object \"" + text + "\" has no " + std::string(access.TargetTypeName());
+  error = "object \"" + std::string(text) + "\" has no " + std::string(access.TargetTypeName());
   return nullptr;
 }
 
@@ -644,17 +812,19 @@ void Content::Builder::ResolveAll() {
   for (ScopedRef& pending : Pending) {
     PendingReference& r = pending.Ref;
     std::string error;
-    Object* target = Resolve(r.Value, pending.In, *r.Access, error);
+    Object* target = Resolve(*r.Value, pending.In, *r.Access, error);
     if (!error.empty()) {
-      Errors.push_back({File, r.ObjectPath, r.Field, error + "; left empty"});
+      Errors.push_back({File, std::string(r.ObjectPath), r.Field, error + "; left empty"});
       continue;
     }
     if (!r.Access->Set(target))
       Errors.push_back(
-          {File, r.ObjectPath, r.Field,
+          {File, std::string(r.ObjectPath), r.Field,
            "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
+  Expanded.clear();
+  Paths.clear();
   // Checks see the resolved references (a binding looks at its target's operations).
   for (PendingCheck& check : Checks)
     if (std::string error = check.Run(); !error.empty() && CompleteObjects)
@@ -731,8 +901,8 @@ DataAsset* Content::GetAsset(std::string_view name) {
       result = asset.get();
       Assets.emplace(std::string(name), std::move(asset));
       for (auto& r : refs) {
-        if (!r.Value.is_string()) continue;
-        std::string text = r.Value.get<std::string>();
+        if (!r.Value->is_string()) continue;
+        std::string text = r.Value->get<std::string>();
         Object* target = nullptr;
         if (text.rfind("asset:", 0) == 0)
           target = GetAsset(text.substr(6));

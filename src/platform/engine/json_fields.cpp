@@ -62,32 +62,50 @@ bool ParseHexColour(const std::string& s, glm::vec4& out) {
 
 }  // namespace
 
-JsonFieldReader::JsonFieldReader(const json& object, std::string file, std::string object_path,
-                                 std::vector<LoadError>& errors,
+JsonFieldReader::JsonFieldReader(const json& object, std::string_view file,
+                                 std::string_view object_path, std::vector<LoadError>& errors,
                                  std::vector<PendingReference>& references,
                                  std::string field_prefix)
     : Object(object),
-      File(std::move(file)),
-      ObjectPath(std::move(object_path)),
+      File(file),
+      ObjectPath(object_path),
       Prefix(std::move(field_prefix)),
       Errors(errors),
       References(references) {}
 
 std::string JsonFieldReader::FieldName(std::string_view name) const {
   if (name.empty()) return Prefix + ItemLabel;
-  return Prefix.empty() ? std::string(name) : Prefix + "." + std::string(name);
+  if (Prefix.empty()) return std::string(name);
+  std::string field;
+  field.reserve(Prefix.size() + 1 + name.size());
+  field += Prefix;
+  field += '.';
+  field += name;
+  return field;
 }
 
 void JsonFieldReader::Fail(std::string_view name, std::string message) {
-  Errors.push_back({File, ObjectPath, FieldName(name), std::move(message)});
+  Errors.push_back(
+      {std::string(File), std::string(ObjectPath), FieldName(name), std::move(message)});
 }
 
 const json* JsonFieldReader::Lookup(std::string_view name) {
   if (name.empty()) return Item;
-  Consumed.emplace_back(name);
   if (!Object.is_object()) return nullptr;
-  auto it = Object.find(name);
-  return it == Object.end() ? nullptr : &*it;
+  const json* found = nullptr;
+  if (Overlay) {
+    if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
+  }
+  if (!found) {
+    auto it = Object.find(name);
+    if (it == Object.end()) return nullptr;
+    found = &*it;
+  }
+  if (ConsumedCount < kInlineConsumed)
+    Consumed[ConsumedCount++] = found;
+  else
+    ConsumedMore.push_back(found);
+  return found;
 }
 
 template <class F>
@@ -210,7 +228,7 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
-  References.push_back({nullptr, *j, ObjectPath, FieldName(name)});
+  References.push_back({nullptr, j, ObjectPath, FieldName(name)});
   References.back().Access = ref.Clone();
 }
 
@@ -294,16 +312,39 @@ void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& val
 }
 
 void JsonFieldReader::Check(std::string_view name, std::function<std::string()> check) {
-  if (Checks) Checks->push_back({std::move(check), ObjectPath, FieldName(name)});
+  if (Checks) Checks->push_back({std::move(check), std::string(ObjectPath), FieldName(name)});
+}
+
+bool JsonFieldReader::WasConsumed(const json* value) const {
+  const auto consumed_end = Consumed.begin() + static_cast<std::ptrdiff_t>(ConsumedCount);
+  return std::find(Consumed.begin(), consumed_end, value) != consumed_end ||
+         std::find(ConsumedMore.begin(), ConsumedMore.end(), value) != ConsumedMore.end();
 }
 
 void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> reserved) {
   if (!Object.is_object()) return;
-  for (auto it = Object.begin(); it != Object.end(); ++it) {
-    const std::string& key = it.key();
-    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
-    if (std::find(Consumed.begin(), Consumed.end(), key) != Consumed.end()) continue;
-    Errors.push_back({File, ObjectPath, FieldName(key), "unknown field; ignored"});
+  auto check = [&](const std::string& key, const json& value) {
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
+    if (WasConsumed(&value)) return;
+    Errors.push_back(
+        {std::string(File), std::string(ObjectPath), FieldName(key), "unknown field; ignored"});
+  };
+  if (!Overlay || !Overlay->is_object()) {
+    for (auto it = Object.begin(); it != Object.end(); ++it) check(it.key(), *it);
+    return;
+  }
+  // The keys of both in order, each once: where both hold a key, the overlay's value is the
+  // one read.
+  auto b = Object.begin(), o = Overlay->begin();
+  while (b != Object.end() || o != Overlay->end()) {
+    if (o == Overlay->end() || (b != Object.end() && b.key() < o.key())) {
+      check(b.key(), *b);
+      ++b;
+    } else {
+      if (b != Object.end() && b.key() == o.key()) ++b;
+      check(o.key(), *o);
+      ++o;
+    }
   }
 }
 

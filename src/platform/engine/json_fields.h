@@ -1,6 +1,7 @@
 // Reading and writing described fields as JSON (scene, prefab and asset files; cloning).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,10 +14,12 @@
 namespace engine {
 
 // A reference seen while reading, kept until the whole file is built.
+// `Value` points into the document read and `ObjectPath` at the reader's object path, both of
+// which its reader's caller keeps until the reference is resolved.
 struct PendingReference {
   std::unique_ptr<RefAccess> Access;
-  nlohmann::json Value;
-  std::string ObjectPath;
+  const nlohmann::json* Value = nullptr;
+  std::string_view ObjectPath;
   std::string Field;
 };
 
@@ -31,8 +34,9 @@ struct RefAccessHolder;
 
 class JsonFieldReader final : public Fields {
  public:
-  // Reads fields from `object` (a JSON object). Errors name `file`, `object_path` and the field.
-  JsonFieldReader(const nlohmann::json& object, std::string file, std::string object_path,
+  // Reads fields from `object` (a JSON object). Errors name `file`, `object_path` and the field;
+  // both texts must outlive the reader (it keeps views of them).
+  JsonFieldReader(const nlohmann::json& object, std::string_view file, std::string_view object_path,
                   std::vector<LoadError>& errors, std::vector<PendingReference>& references,
                   std::string field_prefix = {});
 
@@ -55,6 +59,9 @@ class JsonFieldReader final : public Fields {
 
   // Where checks go; without it they are dropped (the reader of a lone asset, say).
   void SetChecks(std::vector<PendingCheck>* checks) { Checks = checks; }
+  // Fields of `overlay` (a JSON object) win over the object's: the reader then reads what the
+  // two merged key by key would hold, without merging them.
+  void SetOverlay(const nlohmann::json* overlay) { Overlay = overlay; }
 
   // Keys of the object that no field consumed, except the ones in `reserved`, are errors.
   void ReportUnknown(std::initializer_list<std::string_view> reserved);
@@ -68,16 +75,24 @@ class JsonFieldReader final : public Fields {
   template <int N, class V>
   void Vector(std::string_view name, V& v);
 
+  bool WasConsumed(const nlohmann::json* value) const;
+
   const nlohmann::json& Object;
+  const nlohmann::json* Overlay = nullptr;
   const nlohmann::json* Item = nullptr;  // the list item being read (name "")
   std::string ItemLabel;
-  std::string File;
-  std::string ObjectPath;
+  std::string_view File;
+  std::string_view ObjectPath;
   std::string Prefix;
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
   std::vector<PendingCheck>* Checks = nullptr;
-  std::vector<std::string> Consumed;
+  // The values the component read, by address (cheaper than copying each name it asked for);
+  // the first kInlineConsumed in place, the rest in ConsumedMore.
+  static constexpr size_t kInlineConsumed = 24;
+  std::array<const nlohmann::json*, kInlineConsumed> Consumed{};
+  size_t ConsumedCount = 0;
+  std::vector<const nlohmann::json*> ConsumedMore;
 };
 
 class JsonFieldWriter final : public Fields {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <system_error>
 
 #include "platform/engine/log.h"
@@ -27,33 +29,60 @@ std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
-// Failed writes per path this session: the first is logged, the rest only counted, so a
-// folder that cannot be written does not fill the log at frame rate.
-std::map<std::string, int, std::less<>>& FailedWrites() {
-  static std::map<std::string, int, std::less<>> failed;
-  return failed;
+// What atomic writes share across threads (the game thread's and the preference writer's).
+struct WriteState {
+  std::mutex Mutex;
+  // Failed writes per path this session: the first is logged, the rest only counted, so a
+  // folder that cannot be written does not fill the log at frame rate.
+  std::map<std::string, int, std::less<>> FailedWrites;
+  Folders::WriteFault InjectedFault;
+  std::atomic<std::uint64_t> AtomicWrites = 0;
+  std::atomic<std::uint64_t> Temporaries = 0;
+};
+
+WriteState& State() {
+  static WriteState state;
+  return state;
 }
 
-Folders::WriteFault& InjectedFault() {
-  static Folders::WriteFault fault;
-  return fault;
+thread_local Folders::LogLines* DeferredLines = nullptr;
+
+void Report(LogLevel level, std::string text) {
+  if (DeferredLines) {
+    DeferredLines->emplace_back(level, std::move(text));
+  } else {
+    Log::Write(level, text);
+  }
 }
 
 bool FailWrite(const std::string& path, std::string_view step, int error) {
-  if (FailedWrites()[path]++ == 0)
-    Log::Error("storage: cannot write " + path + ": " + std::string(step) + ": " +
-               ErrnoText(error) + " (further failures of this file are counted, not logged)");
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(State().Mutex);
+    first = State().FailedWrites[path]++ == 0;
+  }
+  if (first)
+    Report(LogLevel::Error, "storage: cannot write " + path + ": " + std::string(step) + ": " +
+                                ErrnoText(error) +
+                                " (further failures of this file are counted, not logged)");
   return false;
 }
 
 // After failures, the write that works again says how many there were.
 void NoteWritten(const std::string& path) {
-  const auto it = FailedWrites().find(path);
-  if (it == FailedWrites().end()) return;
-  if (it->second > 1)
-    Log::Warning("storage: wrote " + path + " again after " + std::to_string(it->second) +
-                 " failed writes");
-  FailedWrites().erase(it);
+  int failed = 0;
+  {
+    std::lock_guard<std::mutex> lock(State().Mutex);
+    auto& failures = State().FailedWrites;
+    if (failures.empty()) return;
+    const auto it = failures.find(path);
+    if (it == failures.end()) return;
+    failed = it->second;
+    failures.erase(it);
+  }
+  if (failed > 1)
+    Report(LogLevel::Warning,
+           "storage: wrote " + path + " again after " + std::to_string(failed) + " failed writes");
 }
 
 std::string FolderOf(const std::string& path) {
@@ -61,9 +90,13 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder;
 }
 
+// "<path>.tmp-<pid>", and from a process's second write on "<path>.tmp-<pid>.<n>": two
+// threads writing the same file never share a temporary.
 std::string TemporaryPathFor(const std::string& path) {
-  // One writer per process and file: the main thread is the only one that saves.
-  return path + std::string(kTemporaryMark) + std::to_string(::getpid());
+  std::string temporary = path + std::string(kTemporaryMark) + std::to_string(::getpid());
+  const std::uint64_t count = State().Temporaries.fetch_add(1, std::memory_order_relaxed);
+  if (count > 0) temporary += "." + std::to_string(count);
+  return temporary;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -173,29 +206,39 @@ std::optional<std::string> Folders::ReadTextFile(const std::string& path) {
   return bytes;
 }
 
-void Folders::SetWriteFault(WriteFault fault) { InjectedFault() = std::move(fault); }
+void Folders::SetWriteFault(WriteFault fault) {
+  std::lock_guard<std::mutex> lock(State().Mutex);
+  State().InjectedFault = std::move(fault);
+}
+
+void Folders::DeferLogOnThisThread(LogLines* lines) { DeferredLines = lines; }
 
 int Folders::ReportWriteFailures() {
+  std::map<std::string, int, std::less<>> failed;
+  {
+    std::lock_guard<std::mutex> lock(State().Mutex);
+    failed.swap(State().FailedWrites);
+  }
   int total = 0;
-  for (const auto& [path, count] : FailedWrites()) {
+  for (const auto& [path, count] : failed) {
     total += count;
     if (count > 1)
       Log::Error("storage: " + std::to_string(count) + " writes of " + path +
                  " failed this session");
   }
-  FailedWrites().clear();
   return total;
 }
 
-namespace {
-std::uint64_t AtomicWrites = 0;
-}  // namespace
-
-std::uint64_t Folders::AtomicWriteCount() { return AtomicWrites; }
+std::uint64_t Folders::AtomicWriteCount() { return State().AtomicWrites.load(); }
 
 bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  if (InjectedFault()) {
-    if (const int error = InjectedFault()(path); error != 0)
+  WriteFault fault;
+  {
+    std::lock_guard<std::mutex> lock(State().Mutex);
+    if (State().InjectedFault) fault = State().InjectedFault;
+  }
+  if (fault) {
+    if (const int error = fault(path); error != 0)
       return FailWrite(path, "cannot create " + TemporaryPathFor(path), error);
   }
   const std::string temporary = TemporaryPathFor(path);
@@ -226,11 +269,12 @@ bool Folders::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const std::string folder = FolderOf(path);
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0 || ::fsync(folderFd) != 0) {
-    Log::Warning("storage: wrote " + path + " but could not flush its folder: " + ErrnoText(errno));
+    Report(LogLevel::Warning,
+           "storage: wrote " + path + " but could not flush its folder: " + ErrnoText(errno));
   }
   if (folderFd >= 0) ::close(folderFd);
   NoteWritten(path);
-  ++AtomicWrites;
+  ++State().AtomicWrites;
   return true;
 }
 
@@ -245,7 +289,14 @@ void Folders::RemoveStaleTemporaries(const std::string& path) {
     const char* first = name.data() + prefix.size();
     const char* last = name.data() + name.size();
     const auto [stop, parsed] = std::from_chars(first, last, pid);
-    if (parsed != std::errc() || stop != last || pid <= 0) continue;
+    if (parsed != std::errc() || pid <= 0) continue;
+    if (stop != last) {
+      // "<pid>.<n>": the n-th temporary of that process.
+      std::uint64_t count = 0;
+      if (*stop != '.') continue;
+      const auto [end, counted] = std::from_chars(stop + 1, last, count);
+      if (counted != std::errc() || end != last) continue;
+    }
     if (pid == ::getpid() || !IsProcessGone(pid)) continue;
     std::error_code removeError;
     fs::remove(it->path(), removeError);

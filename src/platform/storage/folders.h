@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/log.h"
 
 namespace engine {
 
@@ -43,7 +47,8 @@ class Folders {
   // The whole file as bytes; nullopt if it is missing or unreadable (the latter is logged).
   static std::optional<std::string> ReadTextFile(const std::string& path);
   // Replaces `path` with `bytes` through a temporary file in the same folder that is flushed
-  // to disk before it is renamed over the target. On failure the old file is untouched, the
+  // to disk before it is renamed over the target. Safe from any thread (each call has its own
+  // temporary). On failure the old file is untouched, the
   // temporary is removed, an error naming the file is logged, and the result is false.
   // A path's first failure of the session is logged; later ones are counted (see
   // ReportWriteFailures) until a write of it works again.
@@ -58,6 +63,10 @@ class Folders {
   // How many WriteFileAtomic calls have succeeded in this process; a front end whose storage
   // must be synced after a write (the browser's) watches it.
   static std::uint64_t AtomicWriteCount();
+  // While set on a thread, the lines the atomic write would log on it are kept in `lines`
+  // instead: a writer thread hands them to the game thread, whose log it is.
+  using LogLines = std::vector<std::pair<LogLevel, std::string>>;
+  static void DeferLogOnThisThread(LogLines* lines);
   // Removes temporaries of `path` left behind by writers that were killed mid-write. A live
   // process's temporary is left alone.
   static void RemoveStaleTemporaries(const std::string& path);

@@ -151,6 +151,46 @@ TEST_F(ContentTest, OverridesReachInsidePrefabsThatAPrefabInstances) {
   EXPECT_NE(log.Lines[0].find("overrides.Lead/Missing"), std::string::npos) << log.Lines[0];
 }
 
+// An instance that only sets plain keys and components is read over its prefab in place; one
+// that also adds children is merged into a copy first. Both must build the same object and
+// report the same errors.
+TEST_F(ContentTest, AnInstanceReadInPlaceBuildsWhatItsMergedCopyBuilds) {
+  const std::string overrides = R"("tag": "Crowd", "position": [1, 0, 2],
+     "components": [{"type": "Holder", "Speed": 9, "Mood": "Angry", "Bogus": 1, "enabled": false},
+                    {"type": "NoSuchType"}, {"Speed": 3}])";
+  Dir.Write("scenes/Main.json", R"({"objects": [
+    {"prefab": "Dude", "name": "InPlace", )" +
+                                    overrides + R"(},
+    {"prefab": "Dude", "name": "Merged", "children": [], )" +
+                                    overrides + R"(}
+  ]})");
+  World world(Dir.Dir());
+  std::vector<LoadError> errors;
+  auto root = world.GetContent().BuildScene("Main", errors);
+  ASSERT_TRUE(root);
+  std::vector<std::string> in_place, merged;
+  for (const LoadError& e : errors) {
+    if (e.ObjectPath == "/InPlace") in_place.push_back(e.Field + ": " + e.Message);
+    if (e.ObjectPath == "/Merged") merged.push_back(e.Field + ": " + e.Message);
+  }
+  EXPECT_EQ(in_place.size() + merged.size(), errors.size());
+  EXPECT_EQ(in_place, merged);
+  EXPECT_EQ(in_place.size(), 3u);  // Holder.Bogus, components[1] and components[2]
+  for (const char* name : {"InPlace", "Merged"}) {
+    SCOPED_TRACE(name);
+    SceneObject* dude = root->Find(name);
+    ASSERT_TRUE(dude);
+    EXPECT_EQ(dude->GetTag(), "Crowd");
+    EXPECT_NEAR(dude->GetLocalPosition().z, 2, 1e-6);
+    ASSERT_EQ(dude->GetComponents().size(), 1u);
+    auto* h = dude->GetComponent<Holder>();
+    EXPECT_FLOAT_EQ(h->Speed, 9);
+    EXPECT_EQ(h->Mood, EMood::Angry);
+    EXPECT_FALSE(h->IsEnabled());
+    EXPECT_EQ(h->Target.Get(), dude->Find("Hat")) << "the prefab's own reference";
+  }
+}
+
 TEST_F(ContentTest, BadFieldsAreReportedWithFileObjectAndFieldAndKeepDefaults) {
   Dir.Write("scenes/Main.json", R"({"objects": [
     {"name": "A", "components": [{"type": "Holder", "Speed": "fast", "Mood": "Furious", "Target": "/Nowhere",

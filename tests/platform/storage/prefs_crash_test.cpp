@@ -39,9 +39,14 @@ void SaveGeneration(Prefs& prefs, std::int32_t counter) {
   prefs.SetFloat("Half", static_cast<float>(counter) * 0.5f);
 }
 
+// How the killed process saves: an explicit save of every generation, or the frame loop's,
+// which hands each generation to the background writer and only now and then waits for it.
+enum class Saving { Explicit, EndOfFrame };
+constexpr int kFramesBetweenWaits = 8;
+
 // Reports the generation it loaded through `reportFd`, then saves generation after
-// generation, reporting each completed save, until it is killed.
-[[noreturn]] void RunWriter(const std::string& folder, int reportFd) {
+// generation, reporting each one known to be on disk, until it is killed.
+[[noreturn]] void RunWriter(const std::string& folder, int reportFd, Saving saving) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   Log::SetSink([](LogLevel, std::string_view) {}, true);
   Prefs prefs(folder);
@@ -49,7 +54,14 @@ void SaveGeneration(Prefs& prefs, std::int32_t counter) {
   if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(3);
   for (int save = 0; save < 100000; ++save) {
     SaveGeneration(prefs, ++counter);
-    if (!prefs.Save()) ::_exit(2);
+    if (saving == Saving::Explicit) {
+      if (!prefs.Save()) ::_exit(2);
+    } else {
+      prefs.SaveIfDirty();
+      if (save % kFramesBetweenWaits != 0) continue;
+      prefs.WaitForWrites();
+      if (prefs.IsDirty()) ::_exit(2);
+    }
     if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(3);
   }
   ::_exit(0);
@@ -62,7 +74,12 @@ std::int32_t LastReported(int readFd) {
   return last;
 }
 
-TEST(PrefsCrash, KilledWriterAlwaysLeavesACompleteSave) {
+class PrefsCrash : public ::testing::TestWithParam<Saving> {};
+
+TEST_P(PrefsCrash, KilledWriterAlwaysLeavesACompleteSave) {
+  const Saving saving = GetParam();
+  // Generations handed to the writer but not yet known to be written may be on disk.
+  const std::int32_t inFlight = saving == Saving::Explicit ? 1 : kFramesBetweenWaits;
   TempFolder temp;
   {
     Prefs seed(temp.Path);
@@ -79,7 +96,7 @@ TEST(PrefsCrash, KilledWriterAlwaysLeavesACompleteSave) {
     ASSERT_NE(writer, -1);
     if (writer == 0) {
       ::close(report[0]);
-      RunWriter(temp.Path, report[1]);
+      RunWriter(temp.Path, report[1], saving);
     }
     ::close(report[1]);
     // The clock starts once the writer has loaded, so every delay lands among its saves.
@@ -103,7 +120,7 @@ TEST(PrefsCrash, KilledWriterAlwaysLeavesACompleteSave) {
     EXPECT_TRUE(log.Errors.empty()) << log.Errors.front();
     const std::int32_t counter = next.GetInt("Counter", -1);
     EXPECT_GE(counter, mustHave) << "a completed save was lost";
-    EXPECT_LE(counter, mustHave + 1) << "a save that never started appeared";
+    EXPECT_LE(counter, mustHave + inFlight) << "a save that never started appeared";
     EXPECT_TRUE(next.GetString("Payload") == PayloadFor(counter)) << "payload of another save";
     EXPECT_EQ(next.GetFloat("Half", -1.0f), static_cast<float>(counter) * 0.5f);
     EXPECT_EQ(temp.List(), std::vector<std::string>{"prefs.json"})
@@ -113,6 +130,12 @@ TEST(PrefsCrash, KilledWriterAlwaysLeavesACompleteSave) {
   }
   EXPECT_GT(committed, 0) << "the writer never completed a save, so no kill was tested";
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsCrash, ::testing::Values(Saving::Explicit, Saving::EndOfFrame),
+                         [](const auto& info) {
+                           return info.param == Saving::Explicit ? "ExplicitSaves"
+                                                                 : "EndOfFrameSaves";
+                         });
 
 }  // namespace
 }  // namespace engine

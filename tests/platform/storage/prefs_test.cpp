@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "platform/storage/folders.h"
 #include "platform/storage/storage_fixture.h"
@@ -80,9 +82,75 @@ TEST_F(PrefsTest, EndOfFrameSaveIsVisibleToTheNextRun) {
   Prefs running(temp.Path);
   StoreTable(running);
   running.SaveIfDirty();
+  ExpectTable(running);
+  running.WaitForWrites();
   EXPECT_FALSE(running.IsDirty());
   Prefs next(temp.Path);
   ExpectTable(next);
+}
+
+// A slow disk: every atomic write of the test's store waits first, on the writer's thread.
+class SlowDisk {
+ public:
+  explicit SlowDisk(std::string path) {
+    Folders::SetWriteFault([path = std::move(path)](const std::string& target) {
+      if (target == path) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return 0;
+    });
+  }
+  ~SlowDisk() { Folders::SetWriteFault({}); }
+};
+
+// Frames that change values while a write is on its way neither wait for it nor lose their
+// changes: the next write carries all of them, and reads see them at once.
+TEST_F(PrefsTest, ChangesDuringAWriteAreReadAtOnceAndWrittenTogether) {
+  SlowDisk slow(StorePath());
+  Prefs prefs(temp.Path);
+  const std::uint64_t writesBefore = Folders::AtomicWriteCount();
+  constexpr int kFrames = 40;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    prefs.SetInt("Coins", frame);
+    prefs.SetString("Frame" + std::to_string(frame % 3), std::to_string(frame));
+    if (frame == kFrames / 2) prefs.DeleteKey("Frame0");
+    EXPECT_EQ(prefs.GetInt("Coins"), frame);
+    prefs.SaveIfDirty();
+  }
+  EXPECT_TRUE(prefs.IsDirty()) << "the first write alone takes longer than the frames";
+  prefs.WaitForWrites();
+  EXPECT_FALSE(prefs.IsDirty());
+  const std::uint64_t writes = Folders::AtomicWriteCount() - writesBefore;
+  EXPECT_GE(writes, 1u);
+  EXPECT_LT(writes, static_cast<std::uint64_t>(kFrames) / 4) << "bursts are not coalesced";
+
+  Prefs next(temp.Path);
+  EXPECT_EQ(next.Keys(), prefs.Keys());
+  EXPECT_EQ(next.GetInt("Coins"), kFrames);
+  EXPECT_EQ(next.GetString("Frame0"), "39") << "deleted at frame 20, set again later";
+  EXPECT_EQ(next.GetString("Frame1"), "40");
+  EXPECT_EQ(next.GetString("Frame2"), "38");
+}
+
+// A quit while a write is on its way and newer changes wait behind it writes the newest.
+TEST_F(PrefsTest, AQuitWaitsForTheLastWrite) {
+  for (const bool byClose : {true, false}) {
+    SCOPED_TRACE(byClose ? "Close" : "destructor");
+    {
+      SlowDisk slow(StorePath());
+      Prefs prefs(temp.Path);
+      prefs.SetInt("Coins", 1);
+      prefs.SaveIfDirty();
+      prefs.SetInt("Coins", 2);
+      prefs.DeleteAll();
+      prefs.SetInt("Gems", byClose ? 3 : 4);
+      prefs.SaveIfDirty();
+      prefs.SetString("AppVersionKey", "1.4");
+      if (byClose) prefs.Close();
+    }
+    Prefs next(temp.Path);
+    EXPECT_EQ(next.Keys(), (std::vector<std::string>{"AppVersionKey", "Gems"}));
+    EXPECT_EQ(next.GetInt("Gems"), byClose ? 3 : 4);
+    EXPECT_EQ(temp.List(), std::vector<std::string>{"prefs.json"});
+  }
 }
 
 TEST_F(PrefsTest, ReadingAKeyAsAnotherKindGivesTheDefault) {
@@ -167,10 +235,12 @@ TEST_F(PrefsTest, RewritingTheSameValueDoesNotSave) {
   prefs.SetFloat("Nan", std::numeric_limits<float>::quiet_NaN());
   prefs.DeleteKey("Missing");
   prefs.SaveIfDirty();
+  prefs.WaitForWrites();
   EXPECT_FALSE(fs::exists(StorePath()));
 
   prefs.SetInt("Coins", 6);
   prefs.SaveIfDirty();
+  prefs.WaitForWrites();
   EXPECT_TRUE(fs::exists(StorePath()));
 }
 
@@ -292,11 +362,13 @@ TEST_F(PrefsTest, FailedSaveIsReportedOncePerChange) {
     Prefs prefs(temp / "blocker/data");
     prefs.SetInt("Coins", 1);
     for (int frame = 0; frame < 5; ++frame) prefs.SaveIfDirty();
+    prefs.WaitForWrites();
     EXPECT_EQ(log.Errors.size(), 1u);
     EXPECT_TRUE(prefs.IsDirty());
 
     prefs.SetInt("Coins", 2);
     for (int frame = 0; frame < 5; ++frame) prefs.SaveIfDirty();
+    prefs.WaitForWrites();
     EXPECT_EQ(log.Errors.size(), 2u);
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(log.Errors.size(), 3u);
