@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/offscreen_window.h"
+#include "support/op_call.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
@@ -146,6 +147,40 @@ TEST_F(StagedProgressTest, ASecondSignalBeforeTheFirstIsTakenIsLostAndBadIndices
     Steps(60 * 6);
     EXPECT_TRUE(Stars->IsBackgroundPlayed());
     EXPECT_EQ(Stars->GetStarsPlayed(), played);
+  }
+}
+
+// The designer's Test trigger, ticked through the operation table as a tool or a scene button
+// would: it clears itself, switches the (self-disabled) rating back on and plays TestRating,
+// clamped to the three stars; unticking plays nothing.
+TEST_F(StagedProgressTest, TickingTestPlaysTheTestRatingAndClearsTheTick) {
+  engine::Screen::Get().SetSize(540, 960);
+  Open();
+  struct Case {
+    const char* Call;
+    int TestRating;
+    bool Plays;
+    int Stars;
+  };
+  for (const Case& c : {Case{"SetTest(true)", 5, true, 3}, Case{"SetTest(true)", 0, true, 0},
+                        Case{"SetTest(true)", 2, true, 2}, Case{"SetTest(false)", 3, false, 0}}) {
+    SCOPED_TRACE(std::string(c.Call) + " rating " + std::to_string(c.TestRating));
+    while (Stars->IsEnabled()) World.Step();  // any rating pending from the scene is taken
+    Steps(400);                               // and its stars are over
+    Stars->TestRating = c.TestRating;
+    ASSERT_TRUE(test::CallOp(*Stars, c.Call));
+    EXPECT_FALSE(Stars->Test);
+    EXPECT_EQ(Stars->IsEnabled(), c.Plays);
+    World.Step();
+    EXPECT_FALSE(Stars->IsEnabled());
+    const double start = World.GetTime().GetTime();
+    while (World.GetTime().GetTime() - start < 5) World.Step();
+    if (c.Plays) {
+      EXPECT_TRUE(Stars->IsBackgroundPlayed());
+      EXPECT_EQ(Stars->GetStarsPlayed(), c.Stars);
+    } else {
+      EXPECT_EQ(CStarRatingUI::Rating, -1) << "nothing pending";
+    }
   }
 }
 

@@ -15,7 +15,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
+#include "platform/render/material.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/window/gl_api.h"
 #include "platform/window/shader_program.h"
 
@@ -28,20 +31,42 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat3 uNormal;
 out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
   vNormal = uNormal * aNormal;
+  vLocal = aPosition;
+  vLocalNormal = aNormal;
   gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 uniform vec4 uColor;
 uniform vec3 uLight;
+uniform sampler2D uTexture;
+uniform sampler2D uBlendTexture;
+uniform vec4 uTextureBlend;      // x: textured (0 or 1), y: the second texture's share
+uniform vec4 uTextureTransform;  // xy: scale, zw: offset
 out vec4 oColor;
+// Primitive meshes carry no texture coordinates: each face takes the two body axes across it,
+// 0..1 over the unit body, then the material's tiling.
+vec2 FaceUv() {
+  vec3 n = abs(vLocalNormal);
+  vec2 p = (n.x > n.y && n.x > n.z) ? vLocal.zy : ((n.y > n.z) ? vLocal.xz : vLocal.xy);
+  return (p + 0.5) * uTextureTransform.xy + uTextureTransform.zw;
+}
 void main() {
   float lambert = max(dot(normalize(vNormal), uLight), 0.0);
-  oColor = vec4(uColor.rgb * (0.45 + 0.55 * lambert), uColor.a);
+  vec4 base = uColor;
+  if (uTextureBlend.x > 0.5) {
+    vec2 uv = FaceUv();
+    base *= mix(texture(uTexture, uv), texture(uBlendTexture, uv), uTextureBlend.y);
+  }
+  oColor = vec4(base.rgb * (0.45 + 0.55 * lambert), base.a);
 }
 )";
 
@@ -104,6 +129,14 @@ WorldPainter::WorldPainter() {
   NormalLocation = glGetUniformLocation(Program, "uNormal");
   ColourLocation = glGetUniformLocation(Program, "uColor");
   LightLocation = glGetUniformLocation(Program, "uLight");
+  TextureBlendLocation = glGetUniformLocation(Program, "uTextureBlend");
+  TextureTransformLocation = glGetUniformLocation(Program, "uTextureTransform");
+  glUseProgram(Program);
+  glUniform1i(glGetUniformLocation(Program, "uTexture"), 0);
+  glUniform1i(glGetUniformLocation(Program, "uBlendTexture"), 1);
+  glUseProgram(0);
+  White.SetPixel(0, 0, glm::vec4(1));
+  White.Apply();
 
   for (const EnumEntry& kind : EnumEntries<MeshKind>()) {
     const MeshData data = BuildPrimitiveMesh(static_cast<MeshKind>(kind.Value));
@@ -159,6 +192,7 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view,
       item.Model = glm::scale(item.Model, glm::vec3(1 - kDissolveShrink * dissolve));
     item.Colour = glm::clamp(r->GetDrawColor(), glm::vec4(0), glm::vec4(1));
     if (!Finite(item.Model) || item.Colour.a <= 0) continue;
+    if (const Material* m = r->GetActiveMaterial()) SetTextures(*m, item);
     item.Depth = (view * item.Model[3]).z;
     (item.Colour.a < 1 ? Transparent : Opaque).push_back(item);
   }
@@ -168,6 +202,7 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& view,
 // Particles are drawn as small lit spheres in their start colour, shrinking as they age.
 void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& view,
                                     const glm::mat4& pose) {
+  if (object.GetComponent<UiParticles>()) return;  // on a canvas: the canvas painter's
   for (const auto& component : object.GetComponents()) {
     const auto* effect = dynamic_cast<const ParticleEffect*>(component.get());
     if (!effect || effect->IsDestroyQueued() || !effect->IsActiveAndEnabled()) continue;
@@ -192,6 +227,17 @@ void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& 
   }
 }
 
+// A material's two textures and their mix; a missing slot reads as white.
+void WorldPainter::SetTextures(const Material& material, DrawItem& item) {
+  const Texture* main = material.ResolveMainTexture();
+  const Texture* blend = material.ResolveBlendTexture();
+  if (!main && !blend) return;
+  item.Texture = Textures.Get(main ? main : &White);
+  item.BlendTexture = Textures.Get(blend ? blend : &White);
+  item.Blend = blend ? std::clamp(material.GetTextureBlend(), 0.0f, 1.0f) : 0.0f;
+  item.TextureTransform = {material.GetTextureScale(), material.GetTextureOffset()};
+}
+
 void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection) {
   for (const DrawItem& item : items) {
     const glm::mat3 linear(item.Model);
@@ -202,6 +248,14 @@ void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4
     glUniformMatrix4fv(MvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
     glUniformMatrix3fv(NormalLocation, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4fv(ColourLocation, 1, glm::value_ptr(item.Colour));
+    glUniform4f(TextureBlendLocation, item.Texture ? 1.0f : 0.0f, item.Blend, 0, 0);
+    glUniform4fv(TextureTransformLocation, 1, glm::value_ptr(item.TextureTransform));
+    if (item.Texture) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, item.BlendTexture);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, item.Texture);
+    }
     const GpuMesh& mesh = Meshes[static_cast<size_t>(item.Mesh)];
     glBindVertexArray(mesh.Vao);
     glDrawElements(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -237,6 +291,10 @@ void WorldPainter::Draw(World& world, const Camera& camera, int width, int heigh
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   Drawn = Opaque.size() + Transparent.size();
 }

@@ -1,5 +1,6 @@
 // Draws the scene's mesh renderers through a camera with flat lighting: one directional
-// light and an ambient term, opaque meshes first, then see-through ones far to near.
+// light and an ambient term, opaque meshes first, then see-through ones far to near. A
+// material's main texture and its second texture, mixed by its blend, tint the colour.
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once
 
@@ -8,9 +9,13 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "platform/render/texture.h"
+#include "platform/window/gpu_textures.h"
+
 namespace engine {
 
 class Camera;
+class Material;
 class SceneObject;
 class World;
 
@@ -37,16 +42,23 @@ class WorldPainter {
     glm::mat4 Model{1};
     glm::vec4 Colour{1};
     float Depth = 0;
+    unsigned Texture = 0, BlendTexture = 0;  // GL names; 0: untextured
+    float Blend = 0;
+    glm::vec4 TextureTransform{1, 1, 0, 0};  // scale, offset
   };
 
   // `pose` places the object's subtree as its animator's state shows it (bob, fall, cheer).
   void Collect(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose);
   void CollectParticles(const SceneObject& object, const glm::mat4& view, const glm::mat4& pose);
+  void SetTextures(const Material& material, DrawItem& item);
   void DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
 
   std::array<GpuMesh, 5> Meshes{};
   unsigned Program = 0;
   int MvpLocation = -1, NormalLocation = -1, ColourLocation = -1, LightLocation = -1;
+  int TextureBlendLocation = -1, TextureTransformLocation = -1;
+  GpuTextures Textures;
+  engine::Texture White{1, 1};
   std::vector<DrawItem> Opaque;
   std::vector<DrawItem> Transparent;
   size_t Drawn = 0;
