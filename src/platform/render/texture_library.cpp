@@ -12,8 +12,8 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kBuiltIns[] = {"Stripes", "Checker",     "Dots", "Hand",
-                                          "HandPressed", "Ring", "Disc", "SoftDot"};
+constexpr std::string_view kBuiltIns[] = {"Stripes",     "Checker", "Dots", "Hand",
+                                          "HandPressed", "Ring",    "Disc", "SoftDot"};
 
 float Saturate(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -29,18 +29,19 @@ float RoundedBox(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float radius) {
   return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-// A right hand seen from the back, index finger pointing up; `pressed` bends the finger
-// towards the screen (it reads shorter) and squashes the palm a little.
+// A right hand seen from the back, index finger pointing up with its tip at the top centre;
+// `pressed` bends the finger towards the screen (it reads shorter) and squashes the palm a little.
 float HandDistance(glm::vec2 p, bool pressed) {
-  const float tip = pressed ? 98.0f : 118.0f;
+  const float tip = pressed ? 88.0f : 116.0f;
   const float palm_top = pressed ? 60.0f : 62.0f;
-  float d = Capsule(p, {58, palm_top}, {58, tip}, 10);                     // index finger
-  d = std::min(d, RoundedBox(p, {68, pressed ? 38.0f : 40.0f}, {28, 25}, 11));  // palm
-  d = std::min(d, Capsule(p, {76, palm_top}, {78, palm_top - 4}, 9));      // curled fingers
-  d = std::min(d, Capsule(p, {89, palm_top - 2}, {90, palm_top - 7}, 8.5f));
-  d = std::min(d, Capsule(p, {99, palm_top - 6}, {100, palm_top - 11}, 7.5f));
-  d = std::min(d, Capsule(p, {42, 34}, {30, 58}, 9));                      // thumb
-  d = std::min(d, RoundedBox(p, {68, 8}, {22, 10}, 3));                   // cuff
+  const float palm_y = pressed ? 38.0f : 40.0f;
+  float d = Capsule(p, {64, palm_top}, {64, tip}, pressed ? 11.0f : 10.0f);  // index finger
+  d = std::min(d, RoundedBox(p, {74, palm_y}, {28, 25}, 11));                // palm
+  d = std::min(d, Capsule(p, {82, palm_top}, {84, palm_top - 4}, 9));        // curled fingers
+  d = std::min(d, Capsule(p, {95, palm_top - 2}, {96, palm_top - 7}, 8.5f));
+  d = std::min(d, Capsule(p, {105, palm_top - 6}, {106, palm_top - 11}, 7.5f));
+  d = std::min(d, Capsule(p, {48, 34}, {36, 58}, 9));    // thumb
+  d = std::min(d, RoundedBox(p, {74, 8}, {22, 10}, 3));  // cuff
   return d;
 }
 
