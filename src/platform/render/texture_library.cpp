@@ -29,9 +29,11 @@ float RoundedBox(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float radius) {
   return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-// A right hand seen from the back, index finger pointing up with its tip at the top centre;
-// `pressed` bends the finger towards the screen (it reads shorter) and squashes the palm a little.
+// A right hand seen from the back, index finger pointing up with its tip at the top centre.
+// Pressed, the finger bends towards the screen: it reads shorter and thicker, and the whole
+// hand comes closer to the tip, which stays where it touches.
 float HandDistance(glm::vec2 p, bool pressed) {
+  if (pressed) p.y -= 28;
   const float tip = pressed ? 88.0f : 116.0f;
   const float palm_top = pressed ? 60.0f : 62.0f;
   const float palm_y = pressed ? 38.0f : 40.0f;
