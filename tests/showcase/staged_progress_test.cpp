@@ -15,6 +15,7 @@
 
 #include "game/game_setup.h"
 #include "platform/engine/input.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/offscreen_window.h"
-#include "support/op_call.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
@@ -157,18 +157,19 @@ TEST_F(StagedProgressTest, TickingTestPlaysTheTestRatingAndClearsTheTick) {
   engine::Screen::Get().SetSize(540, 960);
   Open();
   struct Case {
-    const char* Call;
+    bool Tick;
     int TestRating;
     bool Plays;
     int Stars;
   };
-  for (const Case& c : {Case{"SetTest(true)", 5, true, 3}, Case{"SetTest(true)", 0, true, 0},
-                        Case{"SetTest(true)", 2, true, 2}, Case{"SetTest(false)", 3, false, 0}}) {
-    SCOPED_TRACE(std::string(c.Call) + " rating " + std::to_string(c.TestRating));
+  for (const Case& c : {Case{true, 5, true, 3}, Case{true, 0, true, 0}, Case{true, 2, true, 2},
+                        Case{false, 3, false, 0}}) {
+    SCOPED_TRACE(std::string(c.Tick ? "ticked" : "unticked") + ", rating " +
+                 std::to_string(c.TestRating));
     while (Stars->IsEnabled()) World.Step();  // any rating pending from the scene is taken
     Steps(400);                               // and its stars are over
     Stars->TestRating = c.TestRating;
-    ASSERT_TRUE(test::CallOp(*Stars, c.Call));
+    ASSERT_TRUE(engine::CallOperation(*Stars, "SetTest", {c.Tick}));
     EXPECT_FALSE(Stars->Test);
     EXPECT_EQ(Stars->IsEnabled(), c.Plays);
     World.Step();
