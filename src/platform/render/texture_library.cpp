@@ -81,13 +81,15 @@ bool TextureLibrary::Knows(std::string_view name) const {
 Texture* TextureLibrary::Find(std::string_view name) {
   if (name.empty()) return nullptr;
   if (auto it = Textures.find(name); it != Textures.end()) return it->second.get();
+  // A name drawn every frame that names nothing costs one look-up, no allocation.
+  if (Missing.contains(name)) return nullptr;
   if (std::unique_ptr<Texture> built = BuildBuiltIn(name)) {
     Texture* texture = built.get();
     Textures.emplace(std::string(name), std::move(built));
     return texture;
   }
-  if (Missing.emplace(name).second)
-    Log::Warning("Textures: no texture named \"" + std::string(name) + "\"; drawn in its colour");
+  Missing.emplace(name);
+  Log::Warning("Textures: no texture named \"" + std::string(name) + "\"; drawn in its colour");
   return nullptr;
 }
 

@@ -17,6 +17,11 @@ void UiParticles::OnCreate() {
   if (ParticleEffect* effect = GetEffect()) effect->SetRandomSource(&Stream);
 }
 
+// The effect may outlive this component (removed on its own): it must not keep the stream.
+void UiParticles::OnDestroy() {
+  if (ParticleEffect* effect = GetEffect()) effect->SetRandomSource(nullptr);
+}
+
 ParticleEffect* UiParticles::GetEffect() const { return GetComponent<ParticleEffect>(); }
 
 float UiParticles::SizeAt(float start_size, float life_left01) const {

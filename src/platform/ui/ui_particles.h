@@ -27,6 +27,7 @@ class UiParticles final : public Graphic {
   UiParticles() : Graphic(false) {}
   void Describe(Fields& f) override;
   void OnCreate() override;
+  void OnDestroy() override;
 
   std::string Sprite = "SoftDot";
   float EndSizeFactor = 0.3f;

@@ -13,9 +13,9 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
-#include "platform/render/material.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_particles.h"
@@ -232,8 +232,8 @@ void WorldPainter::SetTextures(const Material& material, DrawItem& item) {
   const Texture* main = material.ResolveMainTexture();
   const Texture* blend = material.ResolveBlendTexture();
   if (!main && !blend) return;
-  item.Texture = Textures.Get(main ? main : &White);
-  item.BlendTexture = Textures.Get(blend ? blend : &White);
+  item.GlTexture = Textures.Get(main ? main : &White);
+  item.GlBlendTexture = Textures.Get(blend ? blend : &White);
   item.Blend = blend ? std::clamp(material.GetTextureBlend(), 0.0f, 1.0f) : 0.0f;
   item.TextureTransform = {material.GetTextureScale(), material.GetTextureOffset()};
 }
@@ -248,13 +248,13 @@ void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4
     glUniformMatrix4fv(MvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
     glUniformMatrix3fv(NormalLocation, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4fv(ColourLocation, 1, glm::value_ptr(item.Colour));
-    glUniform4f(TextureBlendLocation, item.Texture ? 1.0f : 0.0f, item.Blend, 0, 0);
+    glUniform4f(TextureBlendLocation, item.GlTexture ? 1.0f : 0.0f, item.Blend, 0, 0);
     glUniform4fv(TextureTransformLocation, 1, glm::value_ptr(item.TextureTransform));
-    if (item.Texture) {
+    if (item.GlTexture) {
       glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, item.BlendTexture);
+      glBindTexture(GL_TEXTURE_2D, item.GlBlendTexture);
       glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, item.Texture);
+      glBindTexture(GL_TEXTURE_2D, item.GlTexture);
     }
     const GpuMesh& mesh = Meshes[static_cast<size_t>(item.Mesh)];
     glBindVertexArray(mesh.Vao);

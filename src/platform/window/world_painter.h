@@ -42,7 +42,7 @@ class WorldPainter {
     glm::mat4 Model{1};
     glm::vec4 Colour{1};
     float Depth = 0;
-    unsigned Texture = 0, BlendTexture = 0;  // GL names; 0: untextured
+    unsigned GlTexture = 0, GlBlendTexture = 0;  // 0: untextured
     float Blend = 0;
     glm::vec4 TextureTransform{1, 1, 0, 0};  // scale, offset
   };
@@ -58,7 +58,7 @@ class WorldPainter {
   int MvpLocation = -1, NormalLocation = -1, ColourLocation = -1, LightLocation = -1;
   int TextureBlendLocation = -1, TextureTransformLocation = -1;
   GpuTextures Textures;
-  engine::Texture White{1, 1};
+  Texture White{1, 1};  // the missing one of two textures
   std::vector<DrawItem> Opaque;
   std::vector<DrawItem> Transparent;
   size_t Drawn = 0;
