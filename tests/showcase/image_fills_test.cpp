@@ -81,8 +81,9 @@ TEST(ImageFills, ButtonsEaseTheFillsAndCrossFadeTheCrate) {
   std::filesystem::remove_all(data);
 }
 
-// Half-way through BLEND every pixel of the swatch (a canvas image) and of the tiles (a world
-// box) is the mix of the checkered and the dotted picture by the blend reached: both show.
+// The swatch's checker is tiled twice. Half-way through BLEND every pixel of the swatch (a canvas
+// image) and of the tiles (a world box) is the mix of the checkered and the dotted picture by the
+// blend reached: both show.
 TEST(ImageFills, HalfWayThroughTheBlendBothTexturesShowMixed) {
   auto front = test::OpenOffscreenWindow();
   if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
@@ -106,6 +107,16 @@ TEST(ImageFills, HalfWayThroughTheBlendBothTexturesShowMixed) {
                                                      static_cast<float>(front->GetHeight())));
     const std::unique_ptr<engine::Texture> before = shot();
     ASSERT_TRUE(before);
+    // Tiled twice: the 8 x 8 checker shows 16 squares across the swatch, 15 edges between.
+    int edges = 0;
+    const int row = static_cast<int>(swatch.Center().y) + 2;
+    bool light = before->GetPixel(static_cast<int>(swatch.Min.x) + 2, row).r > 0.85f;
+    for (int x = static_cast<int>(swatch.Min.x) + 2; x < static_cast<int>(swatch.Max.x) - 2; ++x) {
+      const bool now = before->GetPixel(x, row).r > 0.85f;
+      edges += now != light ? 1 : 0;
+      light = now;
+    }
+    EXPECT_NEAR(edges, 15, 1);
 
     const glm::vec2 button =
         engine::RectTransform::Of(*world.FindByPath("/Ui/BlendButton"))->GetScreenRect().Center();
