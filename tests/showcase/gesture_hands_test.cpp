@@ -161,7 +161,8 @@ TEST_F(GestureHandsTest, TheScreenShowsTheTrailBehindTheHandSpriteAndItsPressedF
     }
   EXPECT_GT(amber, 150) << "trail pixels behind the hand";
   // A hand silhouette, not a filled rect: the rect's lower left corner and its right edge
-  // show the background (the trail runs along its top), the palm is white; pressed, the finger reads shorter, so high up the rect is empty.
+  // show the background (the trail runs along its top), the palm is white; pressed, the finger
+  // reads shorter, so high up the rect is empty.
   EXPECT_TRUE(background(at(*pressed, 0.06f, 0.06f)));
   EXPECT_TRUE(background(at(*pressed, 0.96f, 0.6f)));
   EXPECT_TRUE(white(at(*pressed, 0.6f, 0.5f)));

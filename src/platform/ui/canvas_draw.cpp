@@ -89,8 +89,7 @@ void AddParticles(const UiParticles& graphic, const UiDrawItem& item, float alph
   const ParticleEffect* effect = graphic.GetEffect();
   if (!effect || !effect->IsActiveAndEnabled() || !item.Frame.Overlay) return;
   const bool local = effect->SimulationSpace == EParticleSimulationSpace::Local;
-  const glm::mat4 to_screen =
-      local ? graphic.GetSceneObject().GetLocalToWorld() : glm::mat4(1);
+  const glm::mat4 to_screen = local ? graphic.GetSceneObject().GetLocalToWorld() : glm::mat4(1);
   for (const Particle& p : effect->LiveParticles()) {
     const float life =
         p.StartLifetime > 0 ? std::clamp(p.RemainingLifetime / p.StartLifetime, 0.0f, 1.0f) : 1;

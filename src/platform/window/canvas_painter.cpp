@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <cstdint>
 #include <glm/mat2x2.hpp>
 
