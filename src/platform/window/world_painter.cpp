@@ -234,7 +234,9 @@ void WorldPainter::SetTextures(const Material& material, DrawItem& item) {
   if (!main && !blend) return;
   item.GlTexture = Textures.Get(main ? main : &White);
   item.GlBlendTexture = Textures.Get(blend ? blend : &White);
-  item.Blend = blend ? std::clamp(material.GetTextureBlend(), 0.0f, 1.0f) : 0.0f;
+  // Data may hold any number: outside 0..1 is clamped, not a number is none of the second.
+  const float share = material.GetTextureBlend();
+  item.Blend = blend && share > 0 ? std::min(share, 1.0f) : 0.0f;
   item.TextureTransform = {material.GetTextureScale(), material.GetTextureOffset()};
 }
 
