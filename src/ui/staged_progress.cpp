@@ -201,15 +201,28 @@ void CStarRatingUI::Describe(engine::Fields& f) {
   f("BackgroundAnimation", BackgroundAnimation);
   f("StarAnimations", StarAnimations);
   f("TestRating", TestRating);
+  f("Test", Test);
 }
 
 void CStarRatingUI::Operations(engine::OpTable& ops) {
   ops("PlayStarRating", [](CStarRatingUI& self, int rating) { self.PlayStarRating(rating, true); },
       {"rating"});
   ops("PlayStarAnimations", &CStarRatingUI::PlayStarAnimations, {"rating"});
+  ops("SetTest", &CStarRatingUI::SetTest, {"test"});
 }
 
-void CStarRatingUI::OnCreate() { Instance = this; }
+void CStarRatingUI::OnCreate() {
+  Instance = this;
+  // Saved ticked: the trigger fires as the scene comes up.
+  if (Test) SetTest(true);
+}
+
+void CStarRatingUI::SetTest(bool test) {
+  Test = test;
+  if (!Test) return;
+  Test = false;
+  PlayStarRating(TestRating, true);
+}
 
 void CStarRatingUI::OnDestroy() {
   if (Instance.Get() == this) Instance = nullptr;

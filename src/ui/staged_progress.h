@@ -105,10 +105,14 @@ class CStarRatingUI : public engine::Component {
   std::vector<engine::Ref<CUIClipPlayer>> StarAnimations;
   static int Rating;  // the pending rating; -1 when none; 0 at program start
   int TestRating = 0;
+  // A designer's trigger: ticking it (in the scene data, or through SetTest from a tool or a
+  // scene button) clears it and plays TestRating as PlayStarRating(TestRating, true) would.
+  bool Test = false;
 
   void Describe(engine::Fields& f) override;
   static void Operations(engine::OpTable& ops);
   void OnCreate() override;
+  void SetTest(bool test);
   void OnDestroy() override;
   void OnFrameTick() override;
 

@@ -256,6 +256,8 @@ engine::Routine CImageLerp::Lerp(bool fill, float to) {
 
 void CTextureSwap::Describe(engine::Fields& f) {
   f("m_Material", m_Material);
+  f("m_Image", m_Image);
+  f("BlendTextures", BlendTextures);
   f("UseName", UseName);
   f("TextureName", TextureName);
   f("ColorName", ColorName);
@@ -277,7 +279,13 @@ void CTextureSwap::OnCreate() {
 
 void CTextureSwap::ApplySwapTexture() {
   engine::Renderer* renderer = m_Material.Get();
-  if (!renderer) return;
+  if (!renderer) {
+    if (engine::Image* image = m_Image.Get()) {
+      image->SetSprite(SwapTexture);
+      Applied = SwapTexture;
+    }
+    return;
+  }
   // The material names its main texture in data; a named property keeps its name here.
   if (!UseName) renderer->GetMaterial().TextureName = SwapTexture;
   Applied = SwapTexture;
@@ -285,7 +293,10 @@ void CTextureSwap::ApplySwapTexture() {
 
 void CTextureSwap::SetColor(glm::vec4 col) {
   engine::Renderer* renderer = m_Material.Get();
-  if (!renderer) return;
+  if (!renderer) {
+    if (engine::Image* image = m_Image.Get()) image->SetColor(col);
+    return;
+  }
   if (UseName)
     renderer->GetMaterial().SetColor(ColorName, col);
   else
@@ -294,7 +305,7 @@ void CTextureSwap::SetColor(glm::vec4 col) {
 
 glm::vec4 CTextureSwap::GetColor() const {
   const engine::Renderer* renderer = m_Material.Get();
-  if (!renderer) return {1, 1, 1, 1};
+  if (!renderer) return m_Image ? m_Image->GetColor() : glm::vec4(1, 1, 1, 1);
   const engine::Material* m = renderer->GetActiveMaterial();
   if (!m) return renderer->GetMainColor();
   return UseName ? m->GetColor(ColorName) : m->GetColor();
@@ -303,7 +314,7 @@ glm::vec4 CTextureSwap::GetColor() const {
 void CTextureSwap::SetTexture() {
   if (LerpSpeed > 0) {
     StopAllRoutines();
-    StartRoutine(CrossFade());
+    StartRoutine(BlendTextures ? BlendFade() : CrossFade());
     return;
   }
   ApplySwapTexture();
@@ -331,6 +342,38 @@ engine::Routine CTextureSwap::CrossFade() {
     SetColor({c.r, c.g, c.b, t});
     co_await engine::NextFrame();
   }
+}
+
+float CTextureSwap::GetBlend() const {
+  if (const engine::Renderer* renderer = m_Material.Get()) {
+    const engine::Material* m = renderer->GetActiveMaterial();
+    return m ? m->GetTextureBlend() : 0;
+  }
+  return m_Image ? m_Image->GetSpriteBlend() : 0;
+}
+
+void CTextureSwap::SetBlend(float blend) {
+  if (engine::Renderer* renderer = m_Material.Get()) {
+    engine::Material& m = renderer->GetMaterial();
+    m.BlendTextureName = SwapTexture;
+    m.SetTextureBlend(blend);
+  } else if (engine::Image* image = m_Image.Get()) {
+    image->SetBlendSprite(SwapTexture);
+    image->SetSpriteBlend(blend);
+  }
+}
+
+engine::Routine CTextureSwap::BlendFade() {
+  const glm::vec4 from = GetColor();
+  auto dt = [this] { return static_cast<float>(GetWorld().GetTime().GetDeltaTime()); };
+  for (float t = 0; t < 1;) {
+    t = std::min(t + dt() * LerpSpeed, 1.0f);
+    SetBlend(t);
+    SetColor(from + (SwapColor - from) * t);
+    co_await engine::NextFrame();
+  }
+  ApplySwapTexture();
+  SetBlend(0);
 }
 
 engine::Routine CTextureSwap::SinAlpha() {

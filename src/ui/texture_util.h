@@ -99,10 +99,18 @@ class CImageLerp : public engine::Component {
 
 // Cross-fades a renderer's material to another texture (fade out, swap, fade in, each half
 // 1 / (2 x LerpSpeed) s), or pulses its alpha between Min and Max.
+//
+// With BlendTextures the swap mixes instead of fading through transparent: the material's
+// second texture is SwapTexture and its blend rises from 0 to 1 over 1 / LerpSpeed s while the
+// colour goes from the current one to SwapColor; at the end SwapTexture becomes the main
+// texture and the blend is 0 again. With m_Image set (and no renderer) the same runs on a
+// canvas image: its sprite, blend sprite and colour.
 class CTextureSwap : public engine::Component {
   ENGINE_TYPE(CTextureSwap)
  public:
   engine::Ref<engine::Renderer> m_Material;  // the renderer whose material changes
+  engine::Ref<engine::Image> m_Image;        // or the image, when there is no renderer
+  bool BlendTextures = false;
   bool UseName = false;
   std::string TextureName;
   std::string ColorName;
@@ -122,9 +130,13 @@ class CTextureSwap : public engine::Component {
   glm::vec4 GetColor() const;
   void StartSinAlpha();
   const std::string& GetAppliedTexture() const { return Applied; }
+  // The second texture's share during a blending swap (0 otherwise).
+  float GetBlend() const;
 
  private:
   engine::Routine CrossFade();
+  engine::Routine BlendFade();
+  void SetBlend(float blend);
   engine::Routine SinAlpha();
   std::string Applied;
 };

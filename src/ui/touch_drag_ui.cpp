@@ -10,6 +10,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_service.h"
@@ -56,6 +57,11 @@ void CTouchDragUI::Describe(engine::Fields& f) {
   f("ScaleDuration", ScaleDuration);
   f("DragDurations", DragDurations);
   f("TouchScale", TouchScale);
+  f("DragParticleEffect", DragParticleEffect);
+  f("DragParticles", DragParticles);
+  f("HandImage", HandImage);
+  f("HandSprite", HandSprite);
+  f("PressedSprite", PressedSprite);
 }
 
 void CTouchDragUI::Operations(engine::OpTable& ops) {
@@ -68,6 +74,37 @@ void CTouchDragUI::OnCreate() {
   if (engine::RectTransform* hand = TouchDragTransform.Get()) StartSize = hand->GetLocalScale();
   TouchSize = StartSize * TouchScale;
   UpdateScreenPoints();
+  SetHandPressed(false);
+}
+
+void CTouchDragUI::OnFirstFrame() {
+  engine::SceneObject* original = DragParticles.Get();
+  if (!DragParticleEffect || !original) return;
+  // The copy lives beside the template, on the same canvas; the template stays off.
+  original->SetActive(false);
+  engine::SceneObject* copy = GetWorld().Clone(*original, original->GetParent());
+  if (!copy) return;
+  copy->SetActive(true);
+  DragParticles = copy;
+  DragEmitter = copy->GetComponent<engine::ParticleEffect>();
+  UpdateTrail();
+}
+
+engine::ParticleEffect* CTouchDragUI::GetDragEmitter() const { return DragEmitter.Get(); }
+
+void CTouchDragUI::SetHandPressed(bool pressed) {
+  HandPressed = pressed;
+  if (engine::Image* image = HandImage.Get())
+    image->SetSprite(pressed ? PressedSprite : HandSprite);
+}
+
+void CTouchDragUI::UpdateTrail() {
+  engine::ParticleEffect* emitter = DragEmitter.Get();
+  const engine::RectTransform* hand = TouchDragTransform.Get();
+  if (!DragParticleEffect || !emitter || !hand) return;
+  if (engine::RectTransform* rect = engine::RectTransform::Of(emitter->GetSceneObject()))
+    rect->SetScreenPosition(hand->GetScreenPosition());
+  emitter->SetEmissionEnabled(IsDragging);
 }
 
 void CTouchDragUI::OnDestroy() {
@@ -82,11 +119,16 @@ void CTouchDragUI::OnActivate() {
 
 void CTouchDragUI::OnDeactivate() {
   IsDragging = false;
+  SetHandPressed(false);
+  if (engine::ParticleEffect* emitter = DragEmitter.Get()) emitter->SetEmissionEnabled(false);
   if (PlayTouchDrag != 0) StopRoutine(PlayTouchDrag);
   PlayTouchDrag = 0;
 }
 
-void CTouchDragUI::OnLateFrameTick() { UpdateScreenPoints(); }
+void CTouchDragUI::OnLateFrameTick() {
+  UpdateScreenPoints();
+  UpdateTrail();
+}
 
 void CTouchDragUI::Play() { GetSceneObject().SetActive(true); }
 
@@ -140,6 +182,7 @@ engine::Routine CTouchDragUI::RepeatRoutine() {
     }
     PlaceHand(TouchPositionScreen, StartSize);
     // 3. Press.
+    SetHandPressed(true);
     for (float t = 0; t < ScaleDuration;) {
       t += dt();
       const float e = Clamp01(Easing::InCubic(t / ScaleDuration));
@@ -194,6 +237,7 @@ engine::Routine CTouchDragUI::RepeatRoutine() {
     PlaceHand(at, TouchSize);
     IsDragging = false;
     // 6. Release.
+    SetHandPressed(false);
     for (float t = 0; t < ScaleDuration;) {
       t += dt();
       glm::vec3 s = Lerp(TouchSize, StartSize, Clamp01(Easing::InOutCubic(t / ScaleDuration)));

@@ -6,10 +6,15 @@
 // waits and plays again. Stop() lets the current play finish, then switches the object off.
 // Points are viewport fractions of the screen (0, 0 bottom left; values outside 0..1 lie off
 // screen). The HUD sets the tap and drag points from world positions (SetDragPositions).
+//
+// With DragParticleEffect, a live copy of DragParticles (a canvas particle effect, UiParticles)
+// follows the hand and emits while it drags. With HandImage set, the hand shows PressedSprite
+// from the press until the release and HandSprite otherwise.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -18,6 +23,8 @@
 
 namespace engine {
 class Image;
+class ParticleEffect;
+class SceneObject;
 class RectTransform;
 class World;
 }  // namespace engine
@@ -60,6 +67,12 @@ class CTouchDragUI : public engine::Component {
   glm::vec3 StartSize{1, 1, 1};
   bool IsDragging = false;
   bool IsStopping = false;
+  bool DragParticleEffect = false;
+  engine::Ref<engine::SceneObject> DragParticles;  // the trail's template; its live copy after
+                                                   // the first frame
+  engine::Ref<engine::Image> HandImage;
+  std::string HandSprite = "Hand";
+  std::string PressedSprite = "HandPressed";
 
   static engine::Ref<CTouchDragUI> Instance;
 
@@ -68,6 +81,7 @@ class CTouchDragUI : public engine::Component {
   void OnCreate() override;
   void OnActivate() override;
   void OnDeactivate() override;
+  void OnFirstFrame() override;
   void OnLateFrameTick() override;
   void OnDestroy() override;
 
@@ -76,14 +90,20 @@ class CTouchDragUI : public engine::Component {
   void SetDragPositions(glm::vec3 tap_pos_world_space, glm::vec3 drag_end_pos_world_space);
 
   int GetPlaysCompleted() const { return PlaysCompleted; }
+  engine::ParticleEffect* GetDragEmitter() const;
+  bool IsHandPressed() const { return HandPressed; }
 
  private:
   engine::Routine RepeatRoutine();
   void UpdateScreenPoints();
   void PlaceHand(glm::vec2 screen, glm::vec3 scale);
+  void SetHandPressed(bool pressed);
+  void UpdateTrail();
 
   engine::RoutineHandle PlayTouchDrag = 0;
   int PlaysCompleted = 0;
+  engine::Ref<engine::ParticleEffect> DragEmitter;
+  bool HandPressed = false;
 };
 
 }  // namespace entourage

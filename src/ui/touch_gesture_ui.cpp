@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "platform/render/particles.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -55,6 +56,12 @@ void CTouchGestureUI::Describe(engine::Fields& f) {
   f("UseUnScaledTime", UseUnScaledTime);
   f("GestureActions", GestureActions);
   f("CallMethods", CallMethods);
+  f("ParticlesTemplate", ParticlesTemplate);
+  f("ParticlesParent", ParticlesParent);
+  f("ParticlePoolCount", ParticlePoolCount);
+  f("HandImage", HandImage);
+  f("HandSprite", HandSprite);
+  f("PressedSprite", PressedSprite);
 }
 
 void CTouchGestureUI::Operations(engine::OpTable& ops) {
@@ -69,6 +76,17 @@ void CTouchGestureUI::OnCreate() {
   if (engine::RectTransform* ring = HoldDilate.Get()) ring->GetSceneObject().SetActive(false);
   if (engine::SceneObject* effect = TouchEffect.Get()) effect->SetActive(false);
   ShowHand(false);
+  SetHandPressed(false);
+  if (engine::SceneObject* trail = ParticlesTemplate.Get()) {
+    trail->SetActive(false);
+    ParticlePool.emplace_back(trail);
+    for (int i = 1; i < ParticlePoolCount; ++i)
+      if (engine::SceneObject* copy = GetWorld().Clone(*trail, ParticlesParent.Get())) {
+        copy->SetLocalPosition(glm::vec3(0));
+        copy->SetActive(false);
+        ParticlePool.emplace_back(copy);
+      }
+  }
   TitleOnOff(ShowTitleAtStart);
   const glm::vec2 screen = ViewportToScreen(GetWorld(), {1, 1});
   const float diagonal = glm::length(screen);
@@ -112,9 +130,87 @@ void CTouchGestureUI::StopImmediate() {
   HoldEffectRoutine = 0;
   if (engine::Image* fill = HoldFill.Get()) fill->GetSceneObject().SetActive(false);
   if (engine::RectTransform* ring = HoldDilate.Get()) ring->GetSceneObject().SetActive(false);
+  if (engine::SceneObject* trail = CurrentParticle.Get()) ReturnToPool(*trail);
+  CurrentParticle = nullptr;
+  for (engine::Ref<engine::SceneObject>& trail : ParticlesPending)
+    if (trail) ReturnToPool(*trail);
+  ParticlesPending.clear();
+  if (PendingParticlesRoutine != 0) StopRoutine(PendingParticlesRoutine);
+  PendingParticlesRoutine = 0;
+  SetHandPressed(false);
   ShowHand(false);
   TitleOnOff(false);
   TouchDetected = false;
+}
+
+void CTouchGestureUI::SetHandPressed(bool pressed) {
+  HandPressed = pressed;
+  if (engine::Image* image = HandImage.Get())
+    image->SetSprite(pressed ? PressedSprite : HandSprite);
+}
+
+void CTouchGestureUI::FollowHand() {
+  engine::SceneObject* trail = CurrentParticle.Get();
+  const engine::RectTransform* hand = TouchTransform.Get();
+  if (!trail || !hand) return;
+  if (engine::RectTransform* rect = engine::RectTransform::Of(*trail))
+    rect->SetScreenPosition(hand->GetScreenPosition());
+  else
+    trail->SetPosition(glm::vec3(hand->GetScreenPosition(), 0));
+}
+
+void CTouchGestureUI::TakeParticle() {
+  if (CurrentParticle || !ParticlesTemplate) return;
+  if (ParticlePool.empty())
+    if (engine::SceneObject* copy = GetWorld().Clone(*ParticlesTemplate, ParticlesParent.Get())) {
+      copy->SetActive(false);
+      ParticlePool.emplace_back(copy);
+    }
+  while (!ParticlePool.empty() && !CurrentParticle) {
+    CurrentParticle = ParticlePool.back();
+    ParticlePool.pop_back();
+  }
+  engine::SceneObject* trail = CurrentParticle.Get();
+  if (!trail) return;
+  FollowHand();
+  trail->SetActive(true);
+}
+
+void CTouchGestureUI::ReleaseParticle() {
+  engine::SceneObject* trail = CurrentParticle.Get();
+  CurrentParticle = nullptr;
+  if (!trail) return;
+  trail->SetParent(ParticlesParent.Get());
+  // It stops emitting, so its particles age out and it can go back to the pool.
+  if (engine::ParticleEffect* effect = trail->GetComponent<engine::ParticleEffect>())
+    effect->Stop();
+  ParticlesPending.emplace_back(trail);
+  if (!IsRoutineRunning(PendingParticlesRoutine))
+    PendingParticlesRoutine = StartRoutine(PendingRoutine());
+}
+
+void CTouchGestureUI::ReturnToPool(engine::SceneObject& trail) {
+  if (engine::ParticleEffect* effect = trail.GetComponent<engine::ParticleEffect>())
+    effect->Stop(true);
+  trail.SetParent(ParticlesParent.Get());
+  trail.SetLocalPosition(glm::vec3(0));
+  trail.SetActive(false);
+  ParticlePool.emplace_back(&trail);
+}
+
+engine::Routine CTouchGestureUI::PendingRoutine() {
+  while (!ParticlesPending.empty()) {
+    std::erase_if(ParticlesPending, [this](engine::Ref<engine::SceneObject>& trail) {
+      engine::SceneObject* object = trail.Get();
+      if (!object) return true;
+      const engine::ParticleEffect* effect = object->GetComponent<engine::ParticleEffect>();
+      if (effect && effect->ParticleCount() > 0) return false;
+      ReturnToPool(*object);
+      return true;
+    });
+    co_await engine::NextFrame();
+  }
+  PendingParticlesRoutine = 0;
 }
 
 void CTouchGestureUI::TitleOnOff(bool title_on) {
@@ -156,12 +252,15 @@ engine::Routine CTouchGestureUI::GestureRoutine() {
     if (GestureActions.empty()) break;
     glm::vec2 from = GestureActions[0].GetPosition(world);
     glm::vec2 from_scale = GestureActions[0].Scale;
+    const glm::vec2 rest_scale = from_scale;
     for (size_t i = 0; i < GestureActions.size(); ++i) {
       const CTouchGestureAction& action = GestureActions[i];
       glm::vec2 to = from;
       glm::vec2 to_scale = from_scale;
+      if (action.Has(A::ParticleOn)) TakeParticle();
       if (action.Has(A::Move)) to = action.GetPosition(world);
       if (action.Has(A::Scale)) to_scale = action.Scale;
+      SetHandPressed(CurrentParticle || to_scale.x < rest_scale.x - 1e-3f);
       if (action.Has(A::TextOn)) TitleOnOff(true);
       if (action.Has(A::OverrideText))
         if (engine::Text* title = Title.Get())
@@ -180,8 +279,10 @@ engine::Routine CTouchGestureUI::GestureRoutine() {
         if (instant) t = 1;
         const float d = instant ? 1 : Easing::InOutCubic(t / action.Duration);
         engine::RectTransform* hand = TouchTransform.Get();
-        if (hand && action.Has(A::Move))
+        if (hand && action.Has(A::Move)) {
           hand->SetScreenPosition(from_screen + (to_screen - from_screen) * Clamp01(d));
+          FollowHand();
+        }
         if (hand && action.Has(A::Scale)) {
           const glm::vec2 s = from_scale + (to_scale - from_scale) * Clamp01(d);
           hand->SetLocalScale({s.x, s.y, 1});
@@ -201,6 +302,7 @@ engine::Routine CTouchGestureUI::GestureRoutine() {
           if (CUIClipPlayer* clip = effect->GetComponent<CUIClipPlayer>()) clip->Play();
         }
       }
+      if (action.Has(A::ParticleOff)) ReleaseParticle();
       if (action.Has(A::TextOff)) TitleOnOff(false);
     }
     engine::InvokeBindings(CallMethods, *this, "CallMethods");

@@ -4,8 +4,15 @@
 // StopOnTouch / StopOnSwipeLength) the player's own touch stops it and hides hand and title.
 //
 // Each action runs for its Duration on the frame delta (the real one with UseUnScaledTime);
-// an action of no duration takes effect in a single step. Trail particles are not drawn on
-// the HUD: ParticleOn and ParticleOff are accepted and do nothing.
+// an action of no duration takes effect in a single step.
+//
+// Trails: ParticleOn takes a trail effect (a canvas particle effect, UiParticles) from a pool
+// made from ParticlesTemplate and lets it follow the hand; ParticleOff lets it go under
+// ParticlesParent, where it stops emitting and returns to the pool once its last particle
+// has died. Without a template both flags do nothing.
+//
+// Hand frames: with HandImage set, the hand shows HandSprite at rest and PressedSprite while it
+// is pressed down (an action scaled it below its first action's scale) or drags a trail.
 #pragma once
 
 #include <functional>
@@ -82,7 +89,13 @@ class CTouchGestureUI : public engine::Component {
   int LoopLimit = 1;
   bool UseUnScaledTime = false;
   std::vector<CTouchGestureAction> GestureActions{CTouchGestureAction{}};
-  std::vector<engine::UiBinding> CallMethods;  // at the end of every loop
+  std::vector<engine::UiBinding> CallMethods;          // at the end of every loop
+  engine::Ref<engine::SceneObject> ParticlesTemplate;  // a trail: ParticleEffect + UiParticles
+  engine::Ref<engine::SceneObject> ParticlesParent;    // where idle trails wait
+  int ParticlePoolCount = 3;
+  engine::Ref<engine::Image> HandImage;
+  std::string HandSprite = "Hand";
+  std::string PressedSprite = "HandPressed";
   std::function<void()> OnTouchGestureMainLoopCompletedCallback;
 
   void Describe(engine::Fields& f) override;
@@ -99,6 +112,11 @@ class CTouchGestureUI : public engine::Component {
 
   bool IsGestureRunning() const;
   int GetLoopsCompleted() const { return LoopsCompleted; }
+  // The trail following the hand now, if any.
+  engine::SceneObject* GetCurrentParticle() const { return CurrentParticle.Get(); }
+  size_t GetParticlePoolSize() const { return ParticlePool.size(); }
+  size_t GetPendingParticleCount() const { return ParticlesPending.size(); }
+  bool IsHandPressed() const { return HandPressed; }
 
  private:
   engine::Routine GestureRoutine();
@@ -106,6 +124,12 @@ class CTouchGestureUI : public engine::Component {
   engine::Routine BlinkRoutine();
   float Delta() const;
   void ShowHand(bool on);
+  void TakeParticle();
+  void ReleaseParticle();
+  void ReturnToPool(engine::SceneObject& trail);
+  void FollowHand();
+  void SetHandPressed(bool pressed);
+  engine::Routine PendingRoutine();
 
   engine::RoutineHandle TouchGestureRoutine = 0;
   bool RoutineExists = false;  // a started script, running or finished, until stopped
@@ -115,6 +139,11 @@ class CTouchGestureUI : public engine::Component {
   glm::vec2 TouchStartPosition{0, 0};
   float ScreenToViewport = 0;
   int LoopsCompleted = 0;
+  engine::Ref<engine::SceneObject> CurrentParticle;
+  std::vector<engine::Ref<engine::SceneObject>> ParticlePool;
+  std::vector<engine::Ref<engine::SceneObject>> ParticlesPending;
+  engine::RoutineHandle PendingParticlesRoutine = 0;
+  bool HandPressed = false;
 };
 
 }  // namespace entourage

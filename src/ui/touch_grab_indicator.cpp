@@ -38,6 +38,8 @@ void CTouchGrabIndicator::Describe(engine::Fields& f) {
   f("Finger", Finger);
   f("Ring", Ring);
   f("RingImage", RingImage);
+  f("DragParticleEffect", DragParticleEffect);
+  f("DragParticles", DragParticles);
 }
 
 void CTouchGrabIndicator::Operations(engine::OpTable& ops) {
@@ -53,6 +55,27 @@ void CTouchGrabIndicator::OnCreate() {
 
 void CTouchGrabIndicator::OnFirstFrame() {
   if (!IsTap && !IsTouch && !IsGrab) SetOn(TouchGrabUI, false);
+  engine::SceneObject* original = DragParticles.Get();
+  if (!DragParticleEffect || !original) return;
+  // The copy lives beside the template, on the same canvas; the template stays off.
+  original->SetActive(false);
+  engine::SceneObject* copy = GetWorld().Clone(*original, original->GetParent());
+  if (!copy) return;
+  copy->SetActive(true);
+  DragParticles = copy;
+  DragEmitter = copy->GetComponent<engine::ParticleEffect>();
+  UpdateTrail();
+}
+
+engine::ParticleEffect* CTouchGrabIndicator::GetDragEmitter() const { return DragEmitter.Get(); }
+
+void CTouchGrabIndicator::UpdateTrail() {
+  engine::ParticleEffect* emitter = DragEmitter.Get();
+  const engine::RectTransform* ui = TouchGrabUI.Get();
+  if (!DragParticleEffect || !emitter || !ui) return;
+  if (engine::RectTransform* rect = engine::RectTransform::Of(emitter->GetSceneObject()))
+    rect->SetScreenPosition(ui->GetScreenPosition());
+  emitter->SetEmissionEnabled(IsDragging);
 }
 
 void CTouchGrabIndicator::OnDestroy() {
@@ -119,6 +142,7 @@ void CTouchGrabIndicator::OnPhysicsTick() {
     SetOn(TouchGrabUI, false);
     IsDragging = false;
   }
+  UpdateTrail();
   IsTouch = false;
   IsGrab = false;
 }

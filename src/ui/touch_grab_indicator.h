@@ -3,6 +3,9 @@
 // every physics tick; then the widget follows the pointer, and it hides once neither is
 // repeated and no tap animates.
 //
+// With DragParticleEffect, a live copy of DragParticles (a canvas particle effect, UiParticles)
+// follows the widget and emits while a touch or grab drags it; its particles fade out after.
+//
 // CInputIndicatorController walks a hand object around a loop of way points; CHandIndicator
 // keeps a world-space hand the same apparent size by scaling it with its camera distance.
 #pragma once
@@ -18,6 +21,7 @@
 
 namespace engine {
 class Image;
+class ParticleEffect;
 class RectTransform;
 class SceneObject;
 }  // namespace engine
@@ -38,6 +42,9 @@ class CTouchGrabIndicator : public engine::Component {
   bool IsGrab = false;
   bool IsTap = false;
   bool IsDragging = false;
+  bool DragParticleEffect = false;
+  engine::Ref<engine::SceneObject> DragParticles;  // the trail's template; its live copy after
+                                                   // the first frame
 
   static engine::Ref<CTouchGrabIndicator> Instance;
 
@@ -55,9 +62,12 @@ class CTouchGrabIndicator : public engine::Component {
   void Grab();
 
   int GetTapStarts() const { return TapStarts; }
+  engine::ParticleEffect* GetDragEmitter() const;
 
  private:
   engine::Routine TapRoutine();
+  void UpdateTrail();
+  engine::Ref<engine::ParticleEffect> DragEmitter;
   engine::Routine RingRoutine();
   engine::Routine TouchRoutine();
   engine::Routine GrabRoutine();

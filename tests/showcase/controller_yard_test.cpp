@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <glm/geometric.hpp>
@@ -26,6 +27,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/rect_transform.h"
 #include "support/offscreen_window.h"
 #include "support/temp_dir.h"
 
@@ -131,6 +133,47 @@ TEST_F(ControllerYardTest, OneFingerDrivesEveryController) {
       }
     EXPECT_GT(blue, pixels / 2) << name << " at " << s.x << "," << s.y;
   }
+}
+
+// Held, the joystick shows a ring outline around the press and a filled knob in its middle:
+// against the frame before the press, pixels on the ring and in the knob turn lighter, the
+// gap between them keeps the world's colour.
+TEST_F(ControllerYardTest, TheHeldJoystickIsDrawnAsARingAndAKnob) {
+  if (!Front) GTEST_SKIP() << "no OpenGL context on this machine";
+  Front->Render(World);
+  const std::unique_ptr<engine::Texture> released = Front->CaptureFrame();
+  ASSERT_TRUE(released);
+  const glm::vec2 press(engine::Screen::Get().GetWidth() * 0.5f,
+                        engine::Screen::Get().GetHeight() * 0.3f);
+  Finger.SetPointer(true, press);
+  World.Step();
+  Front->Render(World);
+  ASSERT_TRUE(Front->Screenshot(std::string(ENTOURAGE_BINARY_DIR) + "/joystick_ring.png"));
+  const std::unique_ptr<engine::Texture> held = Front->CaptureFrame();
+  ASSERT_TRUE(held);
+  const engine::UiRect ring =
+      engine::RectTransform::Of(*At("/Hud/Joystick/Background"))->GetScreenRect();
+  const glm::vec2 centre = ring.Center();
+  EXPECT_LT(glm::length(centre - press), 2) << "the ring sits where the finger went down";
+  const float radius = ring.Width() / 2;
+  // How much lighter the held frame is, at a fraction of the ring's radius, in four directions.
+  auto lighter = [&](float at) {
+    float least = 1;
+    for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
+      const glm::vec2 p = centre + d * radius * at;
+      const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+      const glm::vec4 change = held->GetPixel(x, y) - released->GetPixel(x, y);
+      least = std::min(least, (change.r + change.g + change.b) / 3);
+    }
+    return least;
+  };
+  EXPECT_GT(lighter(0), 0.15f) << "the knob";
+  EXPECT_GT(lighter(0.25f), 0.15f) << "the knob";
+  EXPECT_LT(std::fabs(lighter(0.65f)), 0.03f) << "between knob and ring";
+  EXPECT_GT(lighter(0.875f), 0.15f) << "the ring";
+  EXPECT_LT(std::fabs(lighter(1.1f)), 0.03f) << "outside the ring";
+  Finger.SetPointer(false, press);
+  World.Step();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "game/game_setup.h"
 #include "platform/engine/input.h"
+#include "platform/engine/operations.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -146,6 +147,41 @@ TEST_F(StagedProgressTest, ASecondSignalBeforeTheFirstIsTakenIsLostAndBadIndices
     Steps(60 * 6);
     EXPECT_TRUE(Stars->IsBackgroundPlayed());
     EXPECT_EQ(Stars->GetStarsPlayed(), played);
+  }
+}
+
+// The designer's Test trigger, ticked through the operation table as a tool or a scene button
+// would: it clears itself, switches the (self-disabled) rating back on and plays TestRating,
+// clamped to the three stars; unticking plays nothing.
+TEST_F(StagedProgressTest, TickingTestPlaysTheTestRatingAndClearsTheTick) {
+  engine::Screen::Get().SetSize(540, 960);
+  Open();
+  struct Case {
+    bool Tick;
+    int TestRating;
+    bool Plays;
+    int Stars;
+  };
+  for (const Case& c : {Case{true, 5, true, 3}, Case{true, 0, true, 0}, Case{true, 2, true, 2},
+                        Case{false, 3, false, 0}}) {
+    SCOPED_TRACE(std::string(c.Tick ? "ticked" : "unticked") + ", rating " +
+                 std::to_string(c.TestRating));
+    while (Stars->IsEnabled()) World.Step();  // any rating pending from the scene is taken
+    Steps(400);                               // and its stars are over
+    Stars->TestRating = c.TestRating;
+    ASSERT_TRUE(engine::CallOperation(*Stars, "SetTest", {c.Tick}));
+    EXPECT_FALSE(Stars->Test);
+    EXPECT_EQ(Stars->IsEnabled(), c.Plays);
+    World.Step();
+    EXPECT_FALSE(Stars->IsEnabled());
+    const double start = World.GetTime().GetTime();
+    while (World.GetTime().GetTime() - start < 5) World.Step();
+    if (c.Plays) {
+      EXPECT_TRUE(Stars->IsBackgroundPlayed());
+      EXPECT_EQ(Stars->GetStarsPlayed(), c.Stars);
+    } else {
+      EXPECT_EQ(CStarRatingUI::Rating, -1) << "nothing pending";
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/register.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/ui/ui_service.h"
 #include "support/test_world.h"
 #include "ui/register.h"
@@ -344,6 +345,48 @@ TEST_F(GrabTest, AGrabHoldsOnlyWhileRepeatedAndBlocksTaps) {
   W.Step(3);  // no more grabs: the next physics tick hides it
   EXPECT_FALSE(Ui->GetSceneObject().IsActiveSelf());
   EXPECT_FALSE(Grab->IsDragging);
+}
+
+// A touch dragged across the screen leaves a trail of canvas particles along the pointer's
+// path; once the touches stop, the trail emits no more and fades away.
+TEST_F(GrabTest, ATouchDragLeavesATrailAlongThePointersPath) {
+  engine::RegisterParticleTypes();
+  Make();
+  engine::RectTransform* trail = Widget("Trail", Root);
+  auto* effect = trail->GetSceneObject().AddComponent<engine::ParticleEffect>();
+  effect->SimulationSpace = engine::EParticleSimulationSpace::World;
+  effect->RateOverTime = 0;
+  effect->RateOverDistance = 0.2f;
+  effect->StartLifetime = 0.5f;
+  effect->StartSpeed = 10;
+  effect->ShapeRadius = 2;
+  trail->GetSceneObject().AddComponent<engine::UiParticles>();
+  Grab->DragParticleEffect = true;
+  Grab->DragParticles = &trail->GetSceneObject();
+  W.Step();
+  engine::ParticleEffect* emitter = Grab->GetDragEmitter();
+  ASSERT_TRUE(emitter);
+  EXPECT_NE(emitter, effect) << "a live copy; the template is off";
+  EXPECT_FALSE(trail->GetSceneObject().IsActiveSelf());
+  for (int i = 0; i <= 30; ++i) {
+    W.Input.SetPointer(true, {100 + 10.0f * i, 200});
+    Grab->Touch();
+    W.Step();
+  }
+  EXPECT_GT(emitter->ParticleCount(), 20);
+  for (const engine::Particle& p : emitter->LiveParticles()) {
+    EXPECT_NEAR(p.Position.y, 200, 8);
+    EXPECT_GT(p.Position.x, 90);
+    EXPECT_LT(p.Position.x, 410);
+  }
+  W.Step(3);  // no more touches
+  EXPECT_FALSE(Grab->IsDragging);
+  const int left = emitter->ParticleCount();
+  W.Input.SetPointer(true, {500, 500});
+  W.Step(3);
+  EXPECT_LE(emitter->ParticleCount(), left);
+  Seconds(0.6f);
+  EXPECT_EQ(emitter->ParticleCount(), 0);
 }
 
 // ---- way points ---------------------------------------------------------------------------

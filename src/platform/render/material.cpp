@@ -1,6 +1,9 @@
 #include "platform/render/material.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/render/texture_library.h"
 
 namespace engine {
 
@@ -11,6 +14,22 @@ void Material::Describe(Fields& f) {
   f("TextureName", TextureName);
   f("TextureScale", TextureScale);
   f("TextureOffset", TextureOffset);
+  f("BlendTextureName", BlendTextureName);
+  f("TextureBlend", TextureBlend);
+}
+
+void Material::SetTextureBlend(float blend) {
+  TextureBlend = std::isnan(blend) ? 0.0f : std::clamp(blend, 0.0f, 1.0f);
+}
+
+Texture* Material::ResolveMainTexture() const {
+  if (Texture* set = GetTexture(kMainTexture)) return set;
+  return TextureName.empty() ? nullptr : TextureLibrary::Global().Find(TextureName);
+}
+
+Texture* Material::ResolveBlendTexture() const {
+  if (Texture* set = GetTexture(kBlendTexture)) return set;
+  return BlendTextureName.empty() ? nullptr : TextureLibrary::Global().Find(BlendTextureName);
 }
 
 bool Material::HasFloat(std::string_view name) const {
@@ -86,6 +105,8 @@ std::unique_ptr<Material> Material::Instantiate() const {
   copy->TextureName = TextureName;
   copy->TextureScale = TextureScale;
   copy->TextureOffset = TextureOffset;
+  copy->BlendTextureName = BlendTextureName;
+  copy->TextureBlend = TextureBlend;
   copy->Textures = Textures;
   return copy;
 }

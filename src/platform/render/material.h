@@ -5,7 +5,13 @@
 // other renderers keep their look.
 //   {"type": "Material", "Color": "#FF8800", "Floats": [{"Name": "_Dissolve", "Value": 0}],
 //    "Colors": [{"Name": "_EmissionColor", "Value": "#000000"}], "TextureName": "Stripes",
-//    "TextureScale": [1, 1], "TextureOffset": [0, 0]}
+//    "TextureScale": [1, 1], "TextureOffset": [0, 0], "BlendTextureName": "Checker",
+//    "TextureBlend": 0}
+// TextureScale tiles the texture (2 repeats it twice across each face), TextureOffset shifts
+// it. A second texture, BlendTextureName, is mixed over the main one by TextureBlend: 0 shows
+// the main texture only, 1 the second only; both take the same scale and offset. Texture names
+// are looked up in the texture library (platform/render/texture_library.h); a texture set at
+// run time (SetMainTexture, SetTexture(kBlendTexture, ...)) wins over the name.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -49,6 +55,7 @@ class Material final : public DataAsset {
   // The names the main colour and main texture answer to among the named properties.
   static constexpr std::string_view kMainColor = "_Color";
   static constexpr std::string_view kMainTexture = "_MainTex";
+  static constexpr std::string_view kBlendTexture = "_BlendTex";
 
   glm::vec4 Color{1, 1, 1, 1};
   std::vector<MaterialFloat> Floats;
@@ -56,6 +63,8 @@ class Material final : public DataAsset {
   std::string TextureName;  // the main texture's name in data; empty for none
   glm::vec2 TextureScale{1, 1};
   glm::vec2 TextureOffset{0, 0};
+  std::string BlendTextureName;  // the second texture's name in data; empty for none
+  float TextureBlend = 0;        // 0..1
 
   void Describe(Fields& f) override;
 
@@ -79,6 +88,12 @@ class Material final : public DataAsset {
   void SetTextureScale(glm::vec2 scale) { TextureScale = scale; }
   glm::vec2 GetTextureOffset() const { return TextureOffset; }
   void SetTextureOffset(glm::vec2 offset) { TextureOffset = offset; }
+
+  float GetTextureBlend() const { return TextureBlend; }
+  void SetTextureBlend(float blend);  // clamped to 0..1; not a number reads as 0
+  // The texture drawn in each slot: the one set at run time, else the named one; null for none.
+  Texture* ResolveMainTexture() const;
+  Texture* ResolveBlendTexture() const;
 
   // A copy with every property, named "<name> (Instance)".
   std::unique_ptr<Material> Instantiate() const;

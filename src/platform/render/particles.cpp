@@ -203,7 +203,7 @@ void ParticleEffect::EmitOverDistance() {
 
 void ParticleEffect::SpawnFromShape(glm::vec3 origin_world) {
   if (Live >= Buffer.size()) return;
-  Random& random = Random::Global();
+  Random& random = RandomSource ? *RandomSource : Random::Global();
   const glm::vec3 direction = random.OnUnitSphere();
   const glm::vec3 offset = direction * (ShapeRadius * random.Value01());
   const SceneObject& object = GetSceneObject();

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class Random;
+
 // Local: particle positions and velocities are in the effect object's own space and move with
 // it (an effect parented to a camera simulates in the camera's space). World: they are world
 // coordinates and stay behind as the object moves (walk trails).
@@ -91,6 +93,10 @@ class ParticleEffect : public Component {
   bool IsEmissionEnabled() const { return EmissionEnabled; }
   float GetRateOverDistanceMultiplier() const { return RateOverDistanceMultiplier; }
   void SetRateOverDistanceMultiplier(float multiplier) { RateOverDistanceMultiplier = multiplier; }
+  // Where the effect's random draws come from: the game's stream (null, the default), or a
+  // stream of its own, so a cosmetic effect (the HUD's trails) never shifts the game's draws.
+  void SetRandomSource(Random* source) { RandomSource = source; }
+
   // Seconds into the current emission cycle.
   float GetCycleTime() const { return static_cast<float>(CycleTime); }
 
@@ -129,6 +135,7 @@ class ParticleEffect : public Component {
   double DistanceCarry = 0;  // fractional particles owed by RateOverDistance
   glm::vec3 LastWorldPosition{0, 0, 0};
   bool HasLastPosition = false;
+  Random* RandomSource = nullptr;
 };
 
 // Registers the particle component types with the type registry (idempotent).

@@ -7,6 +7,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/ui/ui_service.h"
 
 namespace engine {
@@ -68,6 +70,10 @@ void FillImage(const Image& image, UiDrawCommand& cmd) {
   cmd.FillAmount = image.GetFillAmount();
   cmd.FillOrigin = image.GetFillOrigin();
   cmd.FillClockwise = image.IsFillClockwise();
+  cmd.BlendSprite = image.GetBlendSprite();
+  cmd.SpriteBlend = image.GetSpriteBlend();
+  cmd.TextureScale = image.GetTextureScale();
+  cmd.TextureOffset = image.GetTextureOffset();
   const bool partial = cmd.FillMethod != EFillMethod::None && cmd.FillAmount < 1;
   if (!partial) cmd.FillMethod = EFillMethod::None;
   cmd.Kind = partial || !cmd.Sprite.empty() ? UiDrawKind::Image : UiDrawKind::Rect;
@@ -95,6 +101,37 @@ glm::vec2 SquarePoint(float angle) {
   const glm::vec2 d{std::cos(angle), std::sin(angle)};
   const float reach = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
   return glm::vec2(0.5f) + d * reach;
+}
+
+// One image command per live particle, oldest first, squares centred on the particles.
+// Only overlay canvases: there the effect's world space is the screen's pixels.
+void AddParticles(const UiParticles& graphic, const UiDrawItem& item, float alpha,
+                  std::vector<UiDrawCommand>& out) {
+  const ParticleEffect* effect = graphic.GetEffect();
+  if (!effect || !effect->IsActiveAndEnabled() || !item.Frame.Overlay) return;
+  const bool local = effect->SimulationSpace == EParticleSimulationSpace::Local;
+  const glm::mat4 to_screen = local ? graphic.GetSceneObject().GetLocalToWorld() : glm::mat4(1);
+  for (const Particle& p : effect->LiveParticles()) {
+    const float life =
+        p.StartLifetime > 0 ? std::clamp(p.RemainingLifetime / p.StartLifetime, 0.0f, 1.0f) : 1;
+    const float half = graphic.SizeAt(p.StartSize, life) * 0.5f;
+    const glm::vec4 colour = p.StartColor * graphic.GetColor();
+    const float a = colour.a * alpha * graphic.AlphaAt(life);
+    if (!(half > 0) || !(a > 0)) continue;
+    const glm::vec2 c(to_screen * glm::vec4(p.Position, 1));
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) continue;
+    UiDrawCommand cmd;
+    cmd.Kind = UiDrawKind::Image;
+    cmd.Corners = {c + glm::vec2(-half, -half), c + glm::vec2(half, -half),
+                   c + glm::vec2(half, half), c + glm::vec2(-half, half)};
+    cmd.Bounds = BoundsOf(cmd.Corners);
+    cmd.Color = glm::vec4(glm::vec3(colour), a);
+    cmd.Clipped = item.Clipped;
+    cmd.Clip = item.Clip;
+    cmd.Source = graphic.GetSceneObject().GetId();
+    cmd.Sprite = graphic.Sprite;
+    out.push_back(cmd);
+  }
 }
 
 }  // namespace
@@ -125,8 +162,12 @@ void BuildCanvasDrawList(World& world, int screen_width, int screen_height,
     cmd.Clipped = item.Clipped;
     cmd.Clip = item.Clip;
     cmd.Source = item.Source->GetSceneObject().GetId();
-    // Both classes are final: the name identifies them without a cast through the hierarchy.
+    // The classes are final: the name identifies them without a cast through the hierarchy.
     const std::string_view type = item.Source->TypeName();
+    if (type == UiParticles::kTypeName) {
+      AddParticles(static_cast<const UiParticles&>(*item.Source), item, item.Alpha, out);
+      continue;
+    }
     if (type == Image::kTypeName) {
       FillImage(static_cast<const Image&>(*item.Source), cmd);
       if (cmd.FillMethod != EFillMethod::None && cmd.FillAmount <= 0) continue;

@@ -42,6 +42,10 @@ struct UiDrawCommand {
   float FillAmount = 1;
   int FillOrigin = 0;
   bool FillClockwise = true;
+  std::string_view BlendSprite;  // mixed over Sprite by SpriteBlend
+  float SpriteBlend = 0;
+  glm::vec2 TextureScale{1, 1};
+  glm::vec2 TextureOffset{0, 0};
 
   // Text: the font size is in screen pixels (canvas and rect scale applied).
   std::string_view TextContent;

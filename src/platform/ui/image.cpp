@@ -15,6 +15,14 @@ void Image::Describe(Fields& f) {
   f("FillAmount", FillAmount);
   f("FillOrigin", FillOrigin);
   f("FillClockwise", FillClockwise);
+  f("BlendSprite", BlendSprite);
+  f("SpriteBlend", SpriteBlend);
+  f("TextureScale", TextureScale);
+  f("TextureOffset", TextureOffset);
+}
+
+void Image::SetSpriteBlend(float blend) {
+  SpriteBlend = std::isnan(blend) ? 0.0f : std::fmin(std::fmax(blend, 0.0f), 1.0f);
 }
 
 void Image::SetType(EImageType type) {

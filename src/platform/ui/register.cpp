@@ -18,6 +18,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/ui/ui_service.h"
 #include "platform/ui/virtual_joystick.h"
 
@@ -29,6 +30,7 @@ void RegisterUiTypes() {
   types.Register<RectTransform>();
   types.Register<Text>();
   types.Register<Image>();
+  types.Register<UiParticles>();
   types.Register<CanvasGroup>();
   types.Register<Button>();
   types.Register<Toggle>();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <utility>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/input.h"
@@ -23,9 +24,17 @@ void VirtualJoystick::Describe(Fields& f) {
   f("DeadZone", DeadZone);
   f("AxisOptions", AxisOptions);
   f("HideWhenReleased", HideWhenReleased);
+  f("BackgroundSprite", BackgroundSprite);
+  f("HandleSprite", HandleSprite);
 }
 
-void VirtualJoystick::OnCreate() { ShowGraphics(); }
+void VirtualJoystick::OnCreate() {
+  for (auto [part, sprite] : {std::pair{&Background, &BackgroundSprite}, {&Handle, &HandleSprite}})
+    if (RectTransform* rect = part->Get())
+      if (Image* image = rect->GetComponent<Image>(); image && image->GetSprite().empty())
+        image->SetSprite(*sprite);
+  ShowGraphics();
+}
 
 void VirtualJoystick::OnActivate() {
   if (UiService* ui = GetWorld().GetService<UiService>()) ui->AddJoystick(*this);

@@ -9,12 +9,15 @@
 // Switching the component off (SetEnabled(false)) or deactivating it releases it at once;
 // while off it reads no input. A press that began while it was off is ignored.
 // SetGraphicsVisible switches the background and handle images; with HideWhenReleased they
-// also show only while the joystick is held.
+// also show only while the joystick is held. The background is drawn as a ring outline
+// (BackgroundSprite) and the handle as a filled knob (HandleSprite), unless their images name
+// sprites of their own.
 // The UI service updates every joystick before the frame ticks, so readers see this frame's
 // input whatever their tick order.
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/enum_info.h"
@@ -37,6 +40,8 @@ class VirtualJoystick final : public Component {
   float DeadZone = 0;
   EJoystickAxis AxisOptions = EJoystickAxis::Both;
   bool HideWhenReleased = true;
+  std::string BackgroundSprite = "Ring";
+  std::string HandleSprite = "Disc";
 
   void Describe(Fields& f) override;
   void OnCreate() override;

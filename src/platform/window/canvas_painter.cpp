@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <glm/mat2x2.hpp>
 
 #include "platform/engine/world.h"
+#include "platform/render/texture_library.h"
 #include "platform/ui/text.h"
 
 namespace engine {
@@ -79,16 +82,16 @@ void CanvasPainter::Draw(World& world, int width, int height) {
         list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]), to(c.Corners[3]),
                             colour);
         break;
-      case UiDrawKind::Image:
-        if (c.FillMethod == EFillMethod::None) {
-          list->AddQuadFilled(to(c.Corners[0]), to(c.Corners[1]), to(c.Corners[2]),
-                              to(c.Corners[3]), colour);
-          break;
-        }
+      case UiDrawKind::Image: {
+        TextureLibrary& library = TextureLibrary::Global();
+        const unsigned first = Textures.Get(library.Find(c.Sprite));
+        const unsigned second = c.SpriteBlend > 0 ? Textures.Get(library.Find(c.BlendSprite)) : 0;
         BuildFillShape(c, Fan);
-        for (size_t i = 1; i + 1 < Fan.size(); ++i)
-          list->AddTriangleFilled(to(Fan[0]), to(Fan[i]), to(Fan[i + 1]), colour);
+        // Over an opaque first sprite, the second at alpha b gives (1 - b) x first + b x second.
+        if (!second || c.SpriteBlend < 1) DrawShape(*list, c, first, 1, to.Height, scale);
+        if (second) DrawShape(*list, c, second, c.SpriteBlend, to.Height, scale);
         break;
+      }
       case UiDrawKind::Text: {
         if (!Font || c.TextContent.empty()) break;
         const float size_px = std::max(1.0f, c.FontSize);
@@ -118,6 +121,41 @@ void CanvasPainter::Draw(World& world, int width, int height) {
     }
     if (c.Clipped) list->PopClipRect();
   }
+}
+
+void CanvasPainter::DrawShape(ImDrawList& list, const UiDrawCommand& c, unsigned texture,
+                              float alpha, float height, float scale) {
+  const int n = static_cast<int>(Fan.size());
+  if (n < 3) return;
+  const ToImGui to{height, scale};
+  glm::vec4 tint = c.Color;
+  tint.a *= alpha;
+  const ImU32 colour = ToImColor(tint);
+  if (!texture) {
+    for (int i = 1; i + 1 < n; ++i)
+      list.AddTriangleFilled(to(Fan[0]), to(Fan[i]), to(Fan[i + 1]), colour);
+    return;
+  }
+  // Texture coordinates from the rect: (0, 0) at its bottom-left corner, (1, 1) at the top
+  // right, then the image's tiling; the texture's row 0 is its bottom row.
+  const glm::vec2 origin = c.Corners[0];
+  const glm::mat2 axes(c.Corners[1] - origin, c.Corners[3] - origin);
+  if (!(std::fabs(glm::determinant(axes)) > 1e-9f)) return;
+  const glm::mat2 to_uv = glm::inverse(axes);
+  list.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)));
+  list.PrimReserve((n - 2) * 3, n);
+  // After the reservation: a full vertex buffer starts a new block and the index restarts.
+  const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+  for (const glm::vec2& p : Fan) {
+    const glm::vec2 uv = to_uv * (p - origin) * c.TextureScale + c.TextureOffset;
+    list.PrimWriteVtx(to(p), ImVec2(uv.x, uv.y), colour);
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    list.PrimWriteIdx(base);
+    list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+  }
+  list.PopTextureID();
 }
 
 }  // namespace engine

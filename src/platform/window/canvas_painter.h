@@ -1,12 +1,16 @@
-// Draws the UI canvases with Dear ImGui's background draw list: rectangles, images with a
-// partial fill, and texts, back to front as the canvas draw list orders them.
+// Draws the UI canvases with Dear ImGui's background draw list: rectangles, images (their
+// sprites as textures from the texture library, tiled by the image's texture scale and offset,
+// a second sprite mixed over the first by the image's blend; a partial fill), canvas particles
+// and texts, back to front as the canvas draw list orders them.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <vector>
 
 #include "platform/ui/canvas_draw.h"
+#include "platform/window/gpu_textures.h"
 
+struct ImDrawList;
 struct ImFont;
 
 namespace engine {
@@ -22,7 +26,12 @@ class CanvasPainter {
   glm::vec2 MeasureText(std::string_view text, float font_size) const;
 
  private:
+  // The command's filled shape (Fan) in `texture` (0: the plain colour), alpha times `alpha`.
+  void DrawShape(ImDrawList& list, const UiDrawCommand& c, unsigned texture, float alpha,
+                 float height, float scale);
+
   ImFont* Font;
+  GpuTextures Textures;
   std::vector<UiDrawCommand> Commands;
   std::vector<glm::vec2> Fan;
 };

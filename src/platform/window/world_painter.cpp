@@ -15,10 +15,13 @@
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_rig_service.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/render/virtual_camera.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/window/gl_api.h"
 #include "platform/window/shader_program.h"
 
@@ -36,8 +39,12 @@ uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vPaint;
 out vec3 vFromEye;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
   vNormal = uNormal * aNormal;
+  vLocal = aPosition;
+  vLocalNormal = aNormal;
   vPaint = aPaint;
   vFromEye = (uModel * vec4(aPosition, 1.0)).xyz - uEye;
   gl_Position = uMvp * vec4(aPosition, 1.0);
@@ -49,21 +56,39 @@ constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vPaint;
 in vec3 vFromEye;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 uniform vec4 uColor;
 uniform vec3 uLight;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadow;
+uniform sampler2D uTexture;
+uniform sampler2D uBlendTexture;
+uniform vec4 uTextureBlend;      // x: textured (0 or 1), y: the second texture's share
+uniform vec4 uTextureTransform;  // xy: scale, zw: offset
 out vec4 oColor;
+// Meshes carry no texture coordinates: each face takes the two body axes across it, 0..1
+// over the unit body, then the material's tiling.
+vec2 FaceUv() {
+  vec3 n = abs(vLocalNormal);
+  vec2 p = (n.x > n.y && n.x > n.z) ? vLocal.zy : ((n.y > n.z) ? vLocal.xz : vLocal.xy);
+  return (p + 0.5) * uTextureTransform.xy + uTextureTransform.zw;
+}
 void main() {
   float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
   if (uShadow > 0.5) {
     oColor = vec4(uColor.rgb, uColor.a * vPaint.a * (1.0 - fog));
     return;
   }
-  vec3 base = mix(uColor.rgb, vPaint.rgb, vPaint.a);
+  vec4 tint = uColor;
+  if (uTextureBlend.x > 0.5) {
+    vec2 uv = FaceUv();
+    tint *= mix(texture(uTexture, uv), texture(uBlendTexture, uv), uTextureBlend.y);
+  }
+  vec3 base = mix(tint.rgb, vPaint.rgb, vPaint.a);
   float lambert = max(dot(normalize(vNormal), uLight), 0.0);
-  oColor = vec4(mix(base * (0.45 + 0.55 * lambert), uFogColor, fog), uColor.a);
+  oColor = vec4(mix(base * (0.45 + 0.55 * lambert), uFogColor, fog), tint.a);
 }
 )";
 
@@ -222,6 +247,14 @@ WorldPainter::WorldPainter() {
   FogColourLocation = glGetUniformLocation(Program, "uFogColor");
   FogLocation = glGetUniformLocation(Program, "uFog");
   ShadowLocation = glGetUniformLocation(Program, "uShadow");
+  TextureBlendLocation = glGetUniformLocation(Program, "uTextureBlend");
+  TextureTransformLocation = glGetUniformLocation(Program, "uTextureTransform");
+  glUseProgram(Program);
+  glUniform1i(glGetUniformLocation(Program, "uTexture"), 0);
+  glUniform1i(glGetUniformLocation(Program, "uBlendTexture"), 1);
+  glUseProgram(0);
+  White.SetPixel(0, 0, glm::vec4(1));
+  White.Apply();
   SkyProgram = BuildShaderProgram(kSkyVertex, kSkyFragment, "WorldPainter sky");
   if (SkyProgram) {
     SkyInverseLocation = glGetUniformLocation(SkyProgram, "uInverseViewProjection");
@@ -312,6 +345,7 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& parent_po
     if (dissolve > 0)
       item.Model = glm::scale(item.Model, glm::vec3(1 - kDissolveShrink * dissolve));
     item.Colour = glm::clamp(r->GetDrawColor(), glm::vec4(0), glm::vec4(1));
+    if (const Material* m = r->GetActiveMaterial()) SetTextures(*m, item);
     const bool see_through = item.Colour.a < 1;
     item.Colour.a *= fade;
     if (!Finite(item.Model) || item.Colour.a <= 0) continue;
@@ -323,6 +357,7 @@ void WorldPainter::Collect(const SceneObject& object, const glm::mat4& parent_po
 
 // Particles are drawn as small lit spheres in their start colour, shrinking as they age.
 void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& pose) {
+  if (object.GetComponent<UiParticles>()) return;  // on a canvas: the canvas painter's
   for (const auto& component : object.GetComponents()) {
     const auto* effect = dynamic_cast<const ParticleEffect*>(component.get());
     if (!effect || effect->IsDestroyQueued() || !effect->IsActiveAndEnabled()) continue;
@@ -347,6 +382,19 @@ void WorldPainter::CollectParticles(const SceneObject& object, const glm::mat4& 
   }
 }
 
+// A material's two textures and their mix; a missing slot reads as white.
+void WorldPainter::SetTextures(const Material& material, DrawItem& item) {
+  const Texture* main = material.ResolveMainTexture();
+  const Texture* blend = material.ResolveBlendTexture();
+  if (!main && !blend) return;
+  item.GlTexture = Textures.Get(main ? main : &White);
+  item.GlBlendTexture = Textures.Get(blend ? blend : &White);
+  // Data may hold any number: outside 0..1 is clamped, not a number is none of the second.
+  const float share = material.GetTextureBlend();
+  item.Blend = blend && share > 0 ? std::min(share, 1.0f) : 0.0f;
+  item.TextureTransform = {material.GetTextureScale(), material.GetTextureOffset()};
+}
+
 void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection) {
   for (const DrawItem& item : items) {
     const glm::mat3 linear(item.Model);
@@ -358,6 +406,14 @@ void WorldPainter::DrawItems(const std::vector<DrawItem>& items, const glm::mat4
     glUniformMatrix4fv(ModelLocation, 1, GL_FALSE, glm::value_ptr(item.Model));
     glUniformMatrix3fv(NormalLocation, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4fv(ColourLocation, 1, glm::value_ptr(item.Colour));
+    glUniform4f(TextureBlendLocation, item.GlTexture ? 1.0f : 0.0f, item.Blend, 0, 0);
+    glUniform4fv(TextureTransformLocation, 1, glm::value_ptr(item.TextureTransform));
+    if (item.GlTexture) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, item.GlBlendTexture);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, item.GlTexture);
+    }
     glBindVertexArray(item.Mesh->Vao);
     glDrawElements(GL_TRIANGLES, item.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
   }
@@ -448,6 +504,10 @@ void WorldPainter::Draw(World& world, const Camera& camera, int width, int heigh
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   Drawn = Opaque.size() + Faded.size() + Transparent.size();
 }

@@ -3,6 +3,7 @@
 // blob shadow, and bodies that would come between the camera and what it follows (or crowd
 // its near field) faded. Opaque meshes first, then the shadows, then faded bodies and
 // see-through meshes far to near. Only the drawing changes: nothing in the world is moved.
+// A material's main texture and its second texture, mixed by its blend, tint the colour.
 // Needs a current OpenGL 3.3 core (or ES 3.0) context for its whole life.
 #pragma once
 
@@ -11,9 +12,13 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "platform/render/texture.h"
+#include "platform/window/gpu_textures.h"
+
 namespace engine {
 
 class Camera;
+class Material;
 struct MeshData;
 class SceneObject;
 class World;
@@ -41,6 +46,9 @@ class WorldPainter {
     glm::mat4 Model{1};
     glm::vec4 Colour{1};
     float Depth = 0;
+    unsigned GlTexture = 0, GlBlendTexture = 0;  // 0: untextured
+    float Blend = 0;
+    glm::vec4 TextureTransform{1, 1, 0, 0};  // scale, offset
   };
   // Where the camera is and what it follows, for fading bodies in its way.
   struct View {
@@ -58,6 +66,7 @@ class WorldPainter {
   // A blob shadow's disc, and the fade of the body it marks.
   float CollectShadow(const SceneObject& object, float fade);
   float BodyFade(glm::vec3 feet) const;
+  void SetTextures(const Material& material, DrawItem& item);
   void DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
   void DrawSky(const Camera& camera, const glm::mat4& view_projection);
   void Upload(GpuMesh& mesh, const MeshData& data);
@@ -68,6 +77,9 @@ class WorldPainter {
   int MvpLocation = -1, NormalLocation = -1, ColourLocation = -1, LightLocation = -1;
   int ModelLocation = -1, EyeLocation = -1, FogColourLocation = -1, FogLocation = -1;
   int ShadowLocation = -1;
+  int TextureBlendLocation = -1, TextureTransformLocation = -1;
+  GpuTextures Textures;
+  Texture White{1, 1};  // the missing one of two textures
   int SkyInverseLocation = -1, SkyEyeLocation = -1, SkyZenithLocation = -1, SkyHorizonLocation = -1;
   View Current;
   std::vector<DrawItem> Opaque;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/engine/content.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/register.h"
+#include "platform/render/texture_library.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -48,6 +52,33 @@ TEST(MaterialTest, LoadsFromDataWithHexColoursAndNamedProperties) {
   EXPECT_EQ(m->TextureName, "Stripes");
   EXPECT_EQ(m->GetTextureScale(), glm::vec2(2, 3));
   EXPECT_EQ(m->GetTextureOffset(), glm::vec2(0.5f, 0));
+}
+
+// The second texture: named in data, found in the texture library, overridden by one set at
+// run time, its blend clamped to 0..1 and copied into a renderer's own instance.
+TEST(MaterialTest, TheSecondTextureAndItsBlendLoadResolveClampAndCopy) {
+  RegisterRenderTypes();
+  MaterialContent content(R"({"type": "Material", "TextureName": "Checker",
+      "BlendTextureName": "Dots", "TextureBlend": 0.25})");
+  entourage::test::TestWorld t(content.Dir());
+  auto* m = dynamic_cast<Material*>(t.World.GetContent().GetAsset("Skin"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->ResolveMainTexture(), TextureLibrary::Global().Find("Checker"));
+  EXPECT_EQ(m->ResolveBlendTexture(), TextureLibrary::Global().Find("Dots"));
+  EXPECT_FLOAT_EQ(m->GetTextureBlend(), 0.25f);
+  Texture own(2, 2);
+  m->SetTexture(Material::kBlendTexture, &own);
+  EXPECT_EQ(m->ResolveBlendTexture(), &own);
+  const std::unique_ptr<Material> copy = m->Instantiate();
+  EXPECT_EQ(copy->BlendTextureName, "Dots");
+  EXPECT_FLOAT_EQ(copy->GetTextureBlend(), 0.25f);
+  for (auto [in, out] : {std::pair{-1.0f, 0.0f}, {2.0f, 1.0f}, {NAN, 0.0f}, {0.5f, 0.5f}}) {
+    m->SetTextureBlend(in);
+    EXPECT_EQ(m->GetTextureBlend(), out) << in;
+  }
+  m->SetTexture(Material::kBlendTexture, nullptr);
+  m->BlendTextureName = "NoSuchPicture";
+  EXPECT_EQ(m->ResolveBlendTexture(), nullptr);
 }
 
 class RendererTest : public ::testing::Test {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/render/texture_library.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -73,6 +77,40 @@ TEST(TextureTest, BadSizesGiveAnEmptyTextureThatStillAnswers) {
   EXPECT_EQ(t.GetPixel(0, 0), glm::vec4(0));
   EXPECT_EQ(t.GetPixelBilinear(0.5f, 0.5f), glm::vec4(0));
   EXPECT_TRUE(t.GetPixels().empty());
+}
+
+// The built-in pictures: each has its size, is drawn the same every time, and is see-through
+// where a sprite should be (outside the hand, inside the ring); an unknown name is null.
+TEST(TextureLibraryTest, BuiltInPicturesAreFixedAndShapedAndUnknownNamesAreNull) {
+  struct Case {
+    const char* Name;
+    int Size;
+    glm::ivec2 Opaque, Clear;  // a pixel inside the shape and one outside
+  };
+  for (const Case& c :
+       {Case{"Stripes", 64, {2, 2}, {-1, -1}}, Case{"Checker", 64, {2, 2}, {-1, -1}},
+        Case{"Dots", 64, {8, 8}, {-1, -1}}, Case{"Hand", 128, {64, 110}, {4, 124}},
+        Case{"HandPressed", 128, {64, 110}, {64, 4}}, Case{"Ring", 128, {64, 120}, {64, 64}},
+        Case{"Disc", 128, {64, 64}, {2, 2}}, Case{"SoftDot", 32, {16, 16}, {1, 1}}}) {
+    SCOPED_TRACE(c.Name);
+    Texture* t = TextureLibrary::Global().Find(c.Name);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t, TextureLibrary::Global().Find(c.Name)) << "built once";
+    EXPECT_EQ(t->GetWidth(), c.Size);
+    EXPECT_EQ(t->GetHeight(), c.Size);
+    const std::unique_ptr<Texture> again = TextureLibrary::BuildBuiltIn(c.Name);
+    EXPECT_TRUE(
+        std::equal(t->GetRawData().begin(), t->GetRawData().end(), again->GetRawData().begin()));
+    EXPECT_GT(t->GetPixel(c.Opaque.x, c.Opaque.y).a, 0.9f);
+    if (c.Clear.x >= 0) {
+      EXPECT_EQ(t->GetPixel(c.Clear.x, c.Clear.y).a, 0);
+    }
+  }
+  EXPECT_FALSE(TextureLibrary::Global().Find("NoSuchPicture"));
+  EXPECT_FALSE(TextureLibrary::Global().Find(""));
+  TextureLibrary::Global().Register("Mine", std::make_unique<Texture>(3, 2));
+  ASSERT_TRUE(TextureLibrary::Global().Find("Mine"));
+  EXPECT_EQ(TextureLibrary::Global().Find("Mine")->GetWidth(), 3);
 }
 
 }  // namespace

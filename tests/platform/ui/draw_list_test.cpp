@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/ui/canvas_draw.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_particles.h"
 #include "ui_fixture.h"
 
 namespace engine::uitest {
@@ -271,6 +273,51 @@ TEST_F(DrawListTest, SwitchedOffCanvasesDrawNothing) {
   EXPECT_EQ(Build().size(), 1u);
   canvas->GetComponent<Canvas>()->SetEnabled(false);
   EXPECT_TRUE(Build().empty());
+}
+
+// Canvas particles come as sprite squares in the canvas's order, centred on each particle in
+// screen pixels, shrinking and fading with age, under the canvas groups' alpha.
+TEST_F(DrawListTest, CanvasParticlesAreDrawnInOrderAsFadingSprites) {
+  RegisterParticleTypes();
+  SceneObject* canvas = MakeCanvas();
+  canvas->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  RectTransform* box = MakeBox(canvas, "Trail", {{0, 0}, {0, 0}});
+  auto* effect = box->GetSceneObject().AddComponent<ParticleEffect>();
+  effect->Stop();  // only the particles emitted below
+  effect->SimulationSpace = EParticleSimulationSpace::World;
+  effect->GravityModifier = 0;
+  auto* particles = box->GetSceneObject().AddComponent<UiParticles>();
+  particles->EndSizeFactor = 0.5f;
+  Image* above = MakeImage(canvas, "Above", {{0, 0}, {10, 10}});
+  ParticleEmitParams emit;
+  emit.Position = {100, 200, 0};
+  emit.StartSize = 20;
+  emit.StartLifetime = 1;
+  emit.StartColor = {1, 0.5f, 0, 1};
+  effect->Emit(emit);
+  emit.Position = {300, 40, 0};
+  effect->Emit(emit);
+
+  const auto& fresh = Build();
+  ASSERT_EQ(fresh.size(), 3u);
+  EXPECT_EQ(fresh[0].Kind, UiDrawKind::Image);
+  EXPECT_EQ(fresh[0].Sprite, "SoftDot");
+  EXPECT_EQ(fresh[0].Corners[0], glm::vec2(90, 190));
+  EXPECT_EQ(fresh[0].Corners[2], glm::vec2(110, 210));
+  EXPECT_EQ(fresh[1].Bounds.Center(), glm::vec2(300, 40));
+  EXPECT_FLOAT_EQ(fresh[0].Color.a, 0.5f) << "the group's alpha";
+  EXPECT_EQ(fresh[2].Source, above->GetSceneObject().GetId()) << "drawn after the particles";
+
+  while (effect->LiveParticles()[0].RemainingLifetime > 0.5f) W.Step();
+  const float left = effect->LiveParticles()[0].RemainingLifetime;
+  const auto& aged = Build();
+  ASSERT_EQ(aged.size(), 3u);
+  EXPECT_NEAR(aged[0].Bounds.Width(), 20 * (0.5f + 0.5f * left), 1e-3f);
+  EXPECT_NEAR(aged[0].Color.a, 0.5f * left, 1e-4f);
+  EXPECT_EQ(aged[0].Color.g, 0.5f);
+
+  while (effect->ParticleCount() > 0) W.Step();
+  EXPECT_EQ(Build().size(), 1u) << "dead particles draw nothing";
 }
 
 }  // namespace
