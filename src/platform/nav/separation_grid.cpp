@@ -1,6 +1,7 @@
 #include "platform/nav/separation_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -17,7 +18,13 @@ int CellIndex(float coordinate, float cell) {
 
 void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
   Entries.clear();
-  if (!(cell > 0) || !std::isfinite(cell)) return;
+  Indices.clear();
+  Cells.clear();
+  if (!(cell > 0) || !std::isfinite(cell)) {
+    Slots.assign(2, kEmptySlot);
+    Shift = 63;
+    return;
+  }
   for (size_t i = 0; i < points.size(); ++i) {
     const glm::vec2 p = points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
@@ -27,15 +34,21 @@ void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
   std::sort(Entries.begin(), Entries.end(), [](const Entry& a, const Entry& b) {
     return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
   });
-}
-
-std::pair<size_t, size_t> SeparationGrid::Range(std::int64_t key) const {
-  auto first = std::lower_bound(Entries.begin(), Entries.end(), key,
-                                [](const Entry& e, std::int64_t k) { return e.Key < k; });
-  auto last = first;
-  while (last != Entries.end() && last->Key == key) ++last;
-  return {static_cast<size_t>(first - Entries.begin()),
-          static_cast<size_t>(last - Entries.begin())};
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    Indices.push_back(Entries[i].Index);
+    if (Cells.empty() || Cells.back().Key != Entries[i].Key)
+      Cells.push_back({Entries[i].Key, static_cast<std::uint32_t>(i), 0});
+    Cells.back().End = static_cast<std::uint32_t>(i + 1);
+  }
+  // At most half full, so a probe ends soon.
+  const size_t slots = std::bit_ceil(std::max<size_t>(2 * Cells.size(), 2));
+  Shift = 64 - std::countr_zero(slots);
+  Slots.assign(slots, kEmptySlot);
+  for (size_t c = 0; c < Cells.size(); ++c) {
+    size_t s = SlotOf(Cells[c].Key);
+    while (Slots[s] != kEmptySlot) s = (s + 1) & (slots - 1);
+    Slots[s] = static_cast<std::uint32_t>(c);
+  }
 }
 
 }  // namespace engine
