@@ -5,10 +5,19 @@
 // so the cost per frame should grow no faster than the bystander count. Then the emitter's
 // reach alone (its sphere query and the rule for every bystander found) in the same areas:
 // it should stay flat, since the number in reach does not change with the area.
+//
+// AttractionFrame also prints ns_per_agent_frame (the mean frame over the bystanders and
+// followers, the figure that should stay flat), max_frame_us, and allocs_per_frame (every
+// heap allocation of the timed frames, which should be none once the followers have joined).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -30,6 +39,23 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register.h"
 #include "platform/physics/sphere_collider.h"
+
+// Every heap allocation of this program is counted.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// The replacement pair is malloc and free underneath, which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -123,10 +149,26 @@ PlayArea MakePlayArea(int bystanders) {
 
 void AttractionFrame(benchmark::State& state) {
   PlayArea area = MakePlayArea(static_cast<int>(state.range(0)));
+  const long allocations_before = gAllocations.load(std::memory_order_relaxed);
+  double max_frame = 0, total = 0;
+  long frames = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     area.WalkPlayer();
     area.World->Step();
+    const double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    max_frame = std::max(max_frame, frame);
+    total += frame;
+    ++frames;
   }
+  const double agents = static_cast<double>(state.range(0) + kFollowers);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load(std::memory_order_relaxed) - allocations_before) /
+      static_cast<double>(std::max(frames, 1L));
+  state.counters["max_frame_us"] = max_frame * 1e6;
+  state.counters["ns_per_agent_frame"] =
+      total / static_cast<double>(std::max(frames, 1L)) / agents * 1e9;
   state.counters["bystanders"] = static_cast<double>(state.range(0));
   state.counters["followers"] = area.Level->GetFollowerCount();
   state.counters["s_per_agent"] = benchmark::Counter(

@@ -111,10 +111,11 @@ void CFeromenFollower::WalkBehindTarget(engine::NavAgent& agent) {
 }
 
 void CFeromenFollower::ReArmWhenFarFromTarget() {
-  engine::Collider* volume = DetectionCollider.Get();
-  const engine::SceneObject* target = FollowTarget.Get();
   // Most bystanders stand at home already armed; only a disarmed one needs the distance.
-  if (!volume || volume->IsEnabled() || !target) return;
+  engine::Collider* volume = DetectionCollider.Get();
+  if (!volume || volume->IsEnabled()) return;
+  const engine::SceneObject* target = FollowTarget.Get();
+  if (!target) return;
   const float distance = glm::distance(target->GetPosition(), GetSceneObject().GetPosition());
   if (distance >= FollowedEmitterReach(*target) + kReArmMargin) volume->SetEnabled(true);
 }

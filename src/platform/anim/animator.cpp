@@ -244,6 +244,7 @@ void Animator::RunHooks(Hook hook, int layer) {
   if (ls.State < 0) return;
   const std::uint32_t serial = ls.Serial;
   const std::uint32_t flat = LayerFirstState[layer] + static_cast<std::uint32_t>(ls.State);
+  if (BehaviourStart[flat] == BehaviourStart[flat + 1]) return;  // most states have none
   const AnimatorStateInfo info = Info(layer);
   ++CallbackDepth;
   for (std::uint32_t i = BehaviourStart[flat]; i < BehaviourStart[flat + 1]; ++i) {

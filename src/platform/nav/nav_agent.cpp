@@ -72,9 +72,11 @@ void NavAgent::ResetPath() {
   NextCorner = 0;
 }
 
-float NavAgent::GetRemainingDistance() const {
+float NavAgent::GetRemainingDistance() const { return RemainingFrom(GetPosition()); }
+
+float NavAgent::RemainingFrom(glm::vec3 position) const {
   if (!PathActive) return 0;
-  float total = GroundDistance(GetPosition(), Corners[NextCorner]);
+  float total = GroundDistance(position, Corners[NextCorner]);
   for (size_t i = NextCorner + 1; i < Corners.size(); ++i)
     total += GroundDistance(Corners[i - 1], Corners[i]);
   return total;

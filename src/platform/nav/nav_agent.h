@@ -70,6 +70,8 @@ class NavAgent : public Component {
  private:
   friend class NavService;
   glm::vec3 SteeringTarget() const;
+  // GetRemainingDistance for the agent standing at `position` (its object's position now).
+  float RemainingFrom(glm::vec3 position) const;
   void AdvanceCorner(glm::vec3 position, float reach);
 
   std::vector<glm::vec3> Corners;  // reused: a destination set every frame allocates nothing

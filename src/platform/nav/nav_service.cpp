@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -91,12 +92,16 @@ void NavService::Step(float dt) {
   Start.resize(n);
   Next.resize(n);
   Steering.resize(n);
+  Radii.resize(n);
+  PushWeights.resize(n);
   for (size_t i = 0; i < n; ++i) Steer(*Active[i], i, dt);
   Separate();
   for (size_t i = 0; i < n; ++i) Apply(*Active[i], i, dt);
 }
 
 void NavService::Steer(NavAgent& a, size_t i, float dt) {
+  Radii[i] = SafeRadius(a);
+  PushWeights[i] = a.Separation ? 1.0f : 0.0f;
   const glm::vec3 p = a.GetPosition();
   Start[i] = {p.x, p.z};
   Next[i] = Start[i];
@@ -118,7 +123,7 @@ void NavService::Steer(NavAgent& a, size_t i, float dt) {
       const glm::vec2 to{t.x - p.x, t.z - p.z};
       const float dist = glm::length(to);
       // The stopping distance read here is the one set during this frame's ticks.
-      const float margin = a.GetRemainingDistance() - a.GetStoppingDistance();
+      const float margin = a.RemainingFrom(p) - a.GetStoppingDistance();
       if (margin > 0 && dist > 1e-5f) {
         float cap = speed;
         if (a.AutoBraking && std::isfinite(accel))
@@ -144,19 +149,17 @@ void NavService::Separate() {
   const size_t n = Active.size();
   if (n < 2) return;
   float max_radius = 0;
-  for (NavAgent* a : Active) max_radius = std::max(max_radius, SafeRadius(*a));
+  for (float r : Radii) max_radius = std::max(max_radius, r);
   if (max_radius <= 0) return;
   Grid.Build(Next, 2 * max_radius);
   Push.assign(n, glm::vec2(0, 0));
   Grid.ForEachNearPair([&](size_t i, size_t j) {
-    const NavAgent& a = *Active[i];
-    const NavAgent& b = *Active[j];
-    const float reach = SafeRadius(a) + SafeRadius(b);
+    const float reach = Radii[i] + Radii[j];
     const glm::vec2 d = Next[i] - Next[j];
     const float dist = glm::length(d);
     if (dist >= reach) return;
-    const float wa = a.Separation ? 1.0f : 0.0f;
-    const float wb = b.Separation ? 1.0f : 0.0f;
+    const float wa = PushWeights[i];
+    const float wb = PushWeights[j];
     if (wa + wb == 0) return;
     const glm::vec2 dir =
         dist > 1e-6f ? d / dist : PartingDirection(std::min(i, j), std::max(i, j));
@@ -165,14 +168,17 @@ void NavService::Separate() {
     Push[j] -= push * wb;
   });
   // One step moves an agent by at most its own radius, however many push it at once.
-  for (size_t i = 0; i < n; ++i) Next[i] += ClampLength(Push[i], SafeRadius(*Active[i]));
+  for (size_t i = 0; i < n; ++i) Next[i] += ClampLength(Push[i], Radii[i]);
 }
 
 void NavService::Apply(NavAgent& a, size_t i, float dt) {
   if (!IsFinite(Next[i]) || !IsFinite(Start[i])) return;
   SceneObject& object = a.GetSceneObject();
-  const float y = object.GetPosition().y;
-  object.SetPosition({Next[i].x, y, Next[i].y});
+  const glm::vec3 now = object.GetPosition();
+  const glm::vec3 to{Next[i].x, now.y, Next[i].y};
+  // An agent at rest is not set where it already stands: for a top-level object that would
+  // store the very same position and only mark its whole subtree for a new world transform.
+  if (object.GetParent() || std::memcmp(&to, &now, sizeof to) != 0) object.SetPosition(to);
   const glm::vec3 steering = Steering[i];
   const float limit = std::max(a.Speed, glm::length(steering));
   const glm::vec2 moved = ClampLength((Next[i] - Start[i]) / dt, limit);

@@ -45,6 +45,8 @@ class NavService final : public WorldService {
   std::vector<glm::vec2> Next;
   std::vector<glm::vec2> Push;
   std::vector<glm::vec3> Steering;
+  std::vector<float> Radii;        // SafeRadius of each agent, read once per step
+  std::vector<float> PushWeights;  // 1 for an agent that separation pushes, else 0
   SeparationGrid Grid;
 };
 
