@@ -41,11 +41,11 @@ void CAIController::OnFirstFrame() {
 }
 
 void CAIController::PlayAnimState(EAnimationState state) {
-  const engine::Animator* animator = AnimController.Get();
+  engine::Animator* animator = AnimController.Get();
   if (!animator) return;
-  if (animator->GetId() == PlayedOn && state == Played) return;
+  if (state == Played && PlayedOn.Get() == animator) return;
   SetAnimState(state);
-  PlayedOn = animator->GetId();
+  PlayedOn = animator;
   Played = state;
 }
 

@@ -35,7 +35,9 @@ class CAIController : public CBaseCharacterController {
   void PlayAnimState(EAnimationState state);
 
  private:
-  engine::ObjectId PlayedOn = 0;  // the animator last written
+  // The animator last written, compared by reference, so a bystander standing idle reads
+  // its own fields and never the animator's.
+  engine::Ref<engine::Animator> PlayedOn;
   EAnimationState Played = EAnimationState::Idle;
 };
 

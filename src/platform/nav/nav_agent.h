@@ -74,7 +74,13 @@ class NavAgent : public Component {
   float RemainingFrom(glm::vec3 position) const;
   void AdvanceCorner(glm::vec3 position, float reach);
 
-  std::vector<glm::vec3> Corners;  // reused: a destination set every frame allocates nothing
+  const glm::vec3& CornerAt(size_t i) const { return CornerCount == 1 ? FirstCorner : Corners[i]; }
+
+  // A path of one corner (a destination, set every frame by most walkers) is kept in the
+  // agent itself, so reading it touches no other memory; longer paths use Corners, reused.
+  glm::vec3 FirstCorner{0, 0, 0};
+  std::vector<glm::vec3> Corners;
+  size_t CornerCount = 0;
   size_t NextCorner = 0;
   bool PathActive = false;
   bool Stopped = false;

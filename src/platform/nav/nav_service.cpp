@@ -136,7 +136,7 @@ void NavService::Steer(NavAgent& a, size_t i, float dt) {
   Steering[i] = {velocity.x, 0, velocity.y};
 
   glm::vec2 step = velocity * dt;
-  if (steering_to_path && a.NextCorner + 1 == a.Corners.size()) {
+  if (steering_to_path && a.NextCorner + 1 == a.CornerCount) {
     // On the last leg the agent never runs past the destination itself.
     const glm::vec3 t = a.SteeringTarget();
     const float dist = glm::length(glm::vec2(t.x - p.x, t.z - p.z));
