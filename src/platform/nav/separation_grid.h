@@ -48,6 +48,7 @@ class SeparationGrid {
  private:
   struct Entry {
     std::int64_t Key;
+    std::uint64_t Rank;  // the cell's place in key order, dense over the occupied area
     std::uint32_t Index;
   };
   struct Cell {
@@ -77,7 +78,12 @@ class SeparationGrid {
     }
   }
 
+  // Sorts Entries (added in index order) by cell, then index, through their ranks; false,
+  // and nothing done, when the points lie too far apart for ranks of a few bits.
+  bool SortByRank();
+
   std::vector<Entry> Entries;          // sorted by cell, then index
+  std::vector<Entry> Scratch;          // the radix sort's other half
   std::vector<std::uint32_t> Indices;  // the points' indices in that order
   std::vector<Cell> Cells;             // occupied cells in key order
   std::vector<std::uint32_t> Slots;    // open addressing over Cells; a power of two long

@@ -69,7 +69,14 @@ TEST(SeparationGrid, OffersThePairsOfNeighbouringCellsInTheReferenceOrder) {
   std::mt19937 rng(7);
   SeparationGrid grid;  // one grid rebuilt, as the navigation service keeps it
   for (const auto& [count, side] : std::vector<std::pair<int, float>>{
-           {0, 1}, {1, 1}, {2, 0.5f}, {50, 4}, {400, 30}, {400, 3}, {2000, 120}}) {
+           {0, 1},
+           {1, 1},
+           {2, 0.5f},
+           {50, 4},
+           {400, 30},
+           {400, 3},
+           {2000, 120},
+           {200, 5e8f}}) {  // the last so far apart that cells are compared, not ranked
     std::uniform_real_distribution<float> spread(-side, side);
     std::vector<glm::vec2> points;
     for (int i = 0; i < count; ++i) points.push_back({spread(rng), spread(rng)});
