@@ -5,6 +5,7 @@
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 #include <limits>
 
 #include "platform/engine/scene_object.h"
@@ -32,6 +33,8 @@ glm::vec2 ClampLength(glm::vec2 v, float max_length) {
   return v;
 }
 
+bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 float SafeRadius(const NavAgent& a) {
@@ -56,6 +59,15 @@ void TurnToward(SceneObject& object, glm::vec3 direction, float max_degrees) {
 }
 
 }  // namespace
+
+const glm::mat4& NavService::InverseOf(const glm::mat4& m) {
+  if (!InverseKnown || std::memcmp(&m, &InverseFor, sizeof m) != 0) {
+    InverseFor = m;
+    Inverse = glm::inverse(m);
+    InverseKnown = true;
+  }
+  return Inverse;
+}
 
 void NavService::Add(NavAgent& agent) {
   if (agent.Registered) return;
@@ -176,9 +188,15 @@ void NavService::Apply(NavAgent& a, size_t i, float dt) {
   SceneObject& object = a.GetSceneObject();
   const glm::vec3 now = object.GetPosition();
   const glm::vec3 to{Next[i].x, now.y, Next[i].y};
-  // An agent at rest is not set where it already stands: for a top-level object that would
-  // store the very same position and only mark its whole subtree for a new world transform.
-  if (object.GetParent() || std::memcmp(&to, &now, sizeof to) != 0) object.SetPosition(to);
+  // The local position SetPosition would store, with the parent's inverse shared by every
+  // agent under the same parent; an agent at rest, whose local position would not change, is
+  // left as it is rather than have its whole subtree marked for a new world transform.
+  if (const SceneObject* parent = object.GetParent()) {
+    const glm::vec3 local = glm::vec3(InverseOf(parent->GetLocalToWorld()) * glm::vec4(to, 1));
+    if (!SameBits(local, object.GetLocalPosition())) object.SetLocalPosition(local);
+  } else if (!SameBits(to, now)) {
+    object.SetPosition(to);
+  }
   const glm::vec3 steering = Steering[i];
   const float limit = std::max(a.Speed, glm::length(steering));
   const glm::vec2 moved = ClampLength((Next[i] - Start[i]) / dt, limit);
