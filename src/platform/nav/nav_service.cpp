@@ -91,22 +91,31 @@ void NavService::Compact() {
 void NavService::Step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   Active.clear();
+  // Sized for every agent, then cut to the active ones: capacity stays, nothing allocates.
+  Start.resize(Agents.size());
+  Next.resize(Agents.size());
+  Steering.resize(Agents.size());
+  Radii.resize(Agents.size());
+  PushWeights.resize(Agents.size());
   bool gone = false;
+  // An agent is steered as soon as it is found active: steering reads and writes that agent
+  // alone, so one pass over the agents does both while each is at hand.
   for (const Ref<NavAgent>& ref : Agents) {
     NavAgent* agent = ref.Get();
-    if (!agent)
+    if (!agent) {
       gone = true;
-    else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued())
+    } else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued()) {
       Active.push_back(agent);
+      Steer(*agent, Active.size() - 1, dt);
+    }
   }
-  if (gone) Compact();
   const size_t n = Active.size();
   Start.resize(n);
   Next.resize(n);
   Steering.resize(n);
   Radii.resize(n);
   PushWeights.resize(n);
-  for (size_t i = 0; i < n; ++i) Steer(*Active[i], i, dt);
+  if (gone) Compact();
   Separate();
   for (size_t i = 0; i < n; ++i) Apply(*Active[i], i, dt);
 }
