@@ -6,9 +6,11 @@
 // reach alone (its sphere query and the rule for every bystander found) in the same areas:
 // it should stay flat, since the number in reach does not change with the area.
 //
-// AttractionFrame also prints ns_per_agent_frame (the mean frame over the bystanders and
-// followers, the figure that should stay flat), max_frame_us, and allocs_per_frame (every
-// heap allocation of the timed frames, which should be none once the followers have joined).
+// AttractionFrame also prints ns_per_agent_frame (the mean frame by the wall clock over the
+// bystanders and followers, the figure that should stay flat; s_per_agent is the same by the
+// CPU clock, which a busy machine disturbs less), max_frame_us, and allocs_per_frame (every
+// heap allocation of the timed frames: the ones left are the physics broad phase opening a
+// grid cell as the walkers enter it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
