@@ -6,11 +6,12 @@
 // reach alone (its sphere query and the rule for every bystander found) in the same areas:
 // it should stay flat, since the number in reach does not change with the area.
 //
-// AttractionFrame also prints ns_per_agent_frame (the mean frame by the wall clock over the
-// bystanders and followers, the figure that should stay flat; s_per_agent is the same by the
-// CPU clock, which a busy machine disturbs less), max_frame_us, and allocs_per_frame (every
-// heap allocation of the timed frames: the ones left are the physics broad phase opening a
-// grid cell as the walkers enter it).
+// AttractionFrame also prints resting (the people at rest after the timed frames),
+// ns_per_agent_frame (the mean frame by the wall clock over the bystanders and followers, the
+// figure that should stay flat; s_per_agent is the same by the CPU clock, which a busy
+// machine disturbs less), max_frame_us, and allocs_per_frame (every heap allocation of the
+// timed frames: the ones left are the physics broad phase opening a grid cell as the walkers
+// enter it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,6 +74,7 @@ struct PlayArea {
   entourage::CFeromenSupplier* Emitter = nullptr;
   engine::SceneObject* Root = nullptr;
   entourage::CProductSpecificLevelManager* Level = nullptr;
+  std::vector<entourage::CFeromenFollower*> People;  // followers first, then bystanders
   float Angle = 0;
 
   // The player walks a circle around the middle of the area.
@@ -135,12 +137,14 @@ PlayArea MakePlayArea(int bystanders) {
   std::mt19937 rng(42);
   std::uniform_real_distribution<float> near(-2, 2);
   for (int i = 0; i < kFollowers; ++i)
-    MakeBystander(world, *player, area.Root->GetPosition() + glm::vec3(near(rng), 0, near(rng)),
-                  {EItemType::Money, EItemType::Guitar, EItemType::Book});
+    area.People.push_back(
+        MakeBystander(world, *player, area.Root->GetPosition() + glm::vec3(near(rng), 0, near(rng)),
+                      {EItemType::Money, EItemType::Guitar, EItemType::Book}));
   const float side = std::sqrt(static_cast<float>(bystanders) * kSquareMetresPerBystander);
   std::uniform_real_distribution<float> spread(-side / 2, side / 2);
   for (int i = 0; i < bystanders; ++i)
-    MakeBystander(world, *player, {spread(rng), 0, spread(rng)}, {EItemType::Weight});
+    area.People.push_back(
+        MakeBystander(world, *player, {spread(rng), 0, spread(rng)}, {EItemType::Weight}));
 
   for (int i = 0; i < 120; ++i) {
     area.WalkPlayer();
@@ -172,6 +176,9 @@ void AttractionFrame(benchmark::State& state) {
   state.counters["ns_per_agent_frame"] =
       total / static_cast<double>(std::max(frames, 1L)) / agents * 1e9;
   state.counters["bystanders"] = static_cast<double>(state.range(0));
+  state.counters["resting"] = static_cast<double>(
+      std::count_if(area.People.begin(), area.People.end(),
+                    [](const entourage::CFeromenFollower* f) { return f->IsResting(); }));
   state.counters["followers"] = area.Level->GetFollowerCount();
   state.counters["s_per_agent"] = benchmark::Counter(
       static_cast<double>(state.range(0) + kFollowers),

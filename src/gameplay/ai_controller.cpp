@@ -22,8 +22,12 @@ void CAIController::OnFirstFrame() {
   if (!follower) {
     ReportField("FeromenFollower", "not set; the bystander neither animates nor compares items");
   } else {
-    follower->SubscribeOnIdleState([this] { SetAnimStateToIdle(); }, this);
-    follower->SubscribeOnMoveState([this] { SetAnimStateToWalk(); }, this);
+    // The follower plays this controller's idle and walk itself; a second controller on the
+    // same follower listens through its notifications.
+    if (!follower->SetAnimatedBy(this)) {
+      follower->SubscribeOnIdleState([this] { SetAnimStateToIdle(); }, this);
+      follower->SubscribeOnMoveState([this] { SetAnimStateToWalk(); }, this);
+    }
     follower->SetSpeed(Speed);
   }
   CRecipeSO* recipe = RecipeData.Get();
@@ -47,6 +51,16 @@ void CAIController::PlayAnimState(EAnimationState state) {
   SetAnimState(state);
   PlayedOn = animator;
   Played = state;
+  if (CFeromenFollower* follower = FeromenFollower.Get()) follower->EndRest();
+}
+
+bool CAIController::IsIdleCurrent() const {
+  const engine::Animator* animator = AnimController.Get();
+  return !animator || (Played == EAnimationState::Idle && PlayedOn.Get() == animator);
+}
+
+void CAIController::OnAnimatorTaken() {
+  if (CFeromenFollower* follower = FeromenFollower.Get()) follower->EndRest();
 }
 
 }  // namespace entourage

@@ -33,6 +33,12 @@ class CAIController : public CBaseCharacterController {
   // SetAnimState, skipped when the body shown already plays `state` through this call: the
   // follower notifies every frame, and thousands of bystanders stand idle at once.
   void PlayAnimState(EAnimationState state);
+  // Whether PlayAnimState(Idle) would change nothing now.
+  bool IsIdleCurrent() const;
+
+ protected:
+  // A new body's animator: the follower's rest ends, its next idle notification plays Idle.
+  void OnAnimatorTaken() override;
 
  private:
   // The animator last written, compared by reference, so a bystander standing idle reads

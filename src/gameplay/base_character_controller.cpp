@@ -87,6 +87,7 @@ void CBaseCharacterController::ChangeAtSpawn() {
   if (engine::SceneObject* placeholder = PlaceHolderBody.Get()) placeholder->SetActive(false);
   body->SetActive(true);
   AnimController = AnimatorOf(*body);
+  OnAnimatorTaken();
   SetDominantAnim(RecipeData->Ingredients[0]);
   // One list for every character, kept between calls: a bystander taking the player's recipe
   // mid-level allocates no list for its renderers.
@@ -110,6 +111,7 @@ engine::SceneObject* CBaseCharacterController::SwitchBodies(engine::SceneObject*
   if (!real_body) return nullptr;
   real_body->SetActive(true);
   AnimController = AnimatorOf(*real_body);
+  OnAnimatorTaken();
   if (const CRecipeSO* recipe = RecipeData.Get(); recipe && recipe->GetBodyType())
     SetDominantAnim(recipe->Ingredients[0]);
   return real_body;

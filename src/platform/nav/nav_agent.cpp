@@ -1,6 +1,7 @@
 #include "platform/nav/nav_agent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/scene_object.h"
@@ -46,6 +47,11 @@ bool NavAgent::SetDestination(glm::vec3 point) {
   NextCorner = 0;
   PathActive = true;
   return true;
+}
+
+bool NavAgent::IsHeadingStraightFor(glm::vec3 point) const {
+  return PathActive && CornerCount == 1 && NextCorner == 0 &&
+         std::memcmp(&FirstCorner, &point, sizeof point) == 0;
 }
 
 glm::vec3 NavAgent::GetDestination() const {

@@ -44,6 +44,8 @@ class NavAgent : public Component {
   bool SetPath(const NavPath& path);
   void ResetPath();
   bool HasPath() const { return PathActive; }
+  // The path is the single leg to `point` that SetDestination(point) sets (the very same bits).
+  bool IsHeadingStraightFor(glm::vec3 point) const;
   // Along the path from the object's current position; 0 without a path.
   float GetRemainingDistance() const;
 
