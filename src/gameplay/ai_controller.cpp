@@ -24,7 +24,9 @@ void CAIController::OnFirstFrame() {
   } else {
     // The follower plays this controller's idle and walk itself; a second controller on the
     // same follower listens through its notifications.
-    if (!follower->SetAnimatedBy(this)) {
+    if (follower->SetAnimatedBy(this)) {
+      Animates = follower;
+    } else {
       follower->SubscribeOnIdleState([this] { SetAnimStateToIdle(); }, this);
       follower->SubscribeOnMoveState([this] { SetAnimStateToWalk(); }, this);
     }
@@ -51,7 +53,7 @@ void CAIController::PlayAnimState(EAnimationState state) {
   SetAnimState(state);
   PlayedOn = animator;
   Played = state;
-  if (CFeromenFollower* follower = FeromenFollower.Get()) follower->EndRest();
+  if (CFeromenFollower* follower = Animates.Get()) follower->EndRest();
 }
 
 bool CAIController::IsIdleCurrent() const {
@@ -60,7 +62,7 @@ bool CAIController::IsIdleCurrent() const {
 }
 
 void CAIController::OnAnimatorTaken() {
-  if (CFeromenFollower* follower = FeromenFollower.Get()) follower->EndRest();
+  if (CFeromenFollower* follower = Animates.Get()) follower->EndRest();
 }
 
 }  // namespace entourage

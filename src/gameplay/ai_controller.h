@@ -45,6 +45,7 @@ class CAIController : public CBaseCharacterController {
   // its own fields and never the animator's.
   engine::Ref<engine::Animator> PlayedOn;
   EAnimationState Played = EAnimationState::Idle;
+  engine::Ref<CFeromenFollower> Animates;  // the follower that plays this character directly
 };
 
 }  // namespace entourage
