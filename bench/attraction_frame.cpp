@@ -5,10 +5,22 @@
 // so the cost per frame should grow no faster than the bystander count. Then the emitter's
 // reach alone (its sphere query and the rule for every bystander found) in the same areas:
 // it should stay flat, since the number in reach does not change with the area.
+//
+// AttractionFrame also prints resting (the people at rest after the timed frames),
+// ns_per_agent_frame (the mean frame by the wall clock over the bystanders and followers, the
+// figure that should stay flat; s_per_agent is the same by the CPU clock, which a busy
+// machine disturbs less), max_frame_us, and allocs_per_frame (every heap allocation of the
+// timed frames: the ones left are the physics broad phase opening a grid cell as the walkers
+// enter it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -31,6 +43,23 @@
 #include "platform/physics/register.h"
 #include "platform/physics/sphere_collider.h"
 
+// Every heap allocation of this program is counted.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// The replacement pair is malloc and free underneath, which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 using entourage::EItemType;
@@ -45,6 +74,7 @@ struct PlayArea {
   entourage::CFeromenSupplier* Emitter = nullptr;
   engine::SceneObject* Root = nullptr;
   entourage::CProductSpecificLevelManager* Level = nullptr;
+  std::vector<entourage::CFeromenFollower*> People;  // followers first, then bystanders
   float Angle = 0;
 
   // The player walks a circle around the middle of the area.
@@ -107,12 +137,14 @@ PlayArea MakePlayArea(int bystanders) {
   std::mt19937 rng(42);
   std::uniform_real_distribution<float> near(-2, 2);
   for (int i = 0; i < kFollowers; ++i)
-    MakeBystander(world, *player, area.Root->GetPosition() + glm::vec3(near(rng), 0, near(rng)),
-                  {EItemType::Money, EItemType::Guitar, EItemType::Book});
+    area.People.push_back(
+        MakeBystander(world, *player, area.Root->GetPosition() + glm::vec3(near(rng), 0, near(rng)),
+                      {EItemType::Money, EItemType::Guitar, EItemType::Book}));
   const float side = std::sqrt(static_cast<float>(bystanders) * kSquareMetresPerBystander);
   std::uniform_real_distribution<float> spread(-side / 2, side / 2);
   for (int i = 0; i < bystanders; ++i)
-    MakeBystander(world, *player, {spread(rng), 0, spread(rng)}, {EItemType::Weight});
+    area.People.push_back(
+        MakeBystander(world, *player, {spread(rng), 0, spread(rng)}, {EItemType::Weight}));
 
   for (int i = 0; i < 120; ++i) {
     area.WalkPlayer();
@@ -123,11 +155,30 @@ PlayArea MakePlayArea(int bystanders) {
 
 void AttractionFrame(benchmark::State& state) {
   PlayArea area = MakePlayArea(static_cast<int>(state.range(0)));
+  const long allocations_before = gAllocations.load(std::memory_order_relaxed);
+  double max_frame = 0, total = 0;
+  long frames = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     area.WalkPlayer();
     area.World->Step();
+    const double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    max_frame = std::max(max_frame, frame);
+    total += frame;
+    ++frames;
   }
+  const double agents = static_cast<double>(state.range(0) + kFollowers);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load(std::memory_order_relaxed) - allocations_before) /
+      static_cast<double>(std::max(frames, 1L));
+  state.counters["max_frame_us"] = max_frame * 1e6;
+  state.counters["ns_per_agent_frame"] =
+      total / static_cast<double>(std::max(frames, 1L)) / agents * 1e9;
   state.counters["bystanders"] = static_cast<double>(state.range(0));
+  state.counters["resting"] = static_cast<double>(
+      std::count_if(area.People.begin(), area.People.end(),
+                    [](const entourage::CFeromenFollower* f) { return f->IsResting(); }));
   state.counters["followers"] = area.Level->GetFollowerCount();
   state.counters["s_per_agent"] = benchmark::Counter(
       static_cast<double>(state.range(0) + kFollowers),

@@ -22,6 +22,8 @@ class CCallbackList {
   void Clear();
   // Live callbacks.
   size_t Count() const;
+  // Nothing was ever subscribed, or everything subscribed has been removed and compacted.
+  bool IsEmpty() const { return Entries.empty(); }
 
  private:
   struct Entry {

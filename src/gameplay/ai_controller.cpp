@@ -22,8 +22,14 @@ void CAIController::OnFirstFrame() {
   if (!follower) {
     ReportField("FeromenFollower", "not set; the bystander neither animates nor compares items");
   } else {
-    follower->SubscribeOnIdleState([this] { SetAnimStateToIdle(); }, this);
-    follower->SubscribeOnMoveState([this] { SetAnimStateToWalk(); }, this);
+    // The follower plays this controller's idle and walk itself; a second controller on the
+    // same follower listens through its notifications.
+    if (follower->SetAnimatedBy(this)) {
+      Animates = follower;
+    } else {
+      follower->SubscribeOnIdleState([this] { SetAnimStateToIdle(); }, this);
+      follower->SubscribeOnMoveState([this] { SetAnimStateToWalk(); }, this);
+    }
     follower->SetSpeed(Speed);
   }
   CRecipeSO* recipe = RecipeData.Get();
@@ -41,12 +47,22 @@ void CAIController::OnFirstFrame() {
 }
 
 void CAIController::PlayAnimState(EAnimationState state) {
-  const engine::Animator* animator = AnimController.Get();
+  engine::Animator* animator = AnimController.Get();
   if (!animator) return;
-  if (animator->GetId() == PlayedOn && state == Played) return;
+  if (state == Played && PlayedOn.Get() == animator) return;
   SetAnimState(state);
-  PlayedOn = animator->GetId();
+  PlayedOn = animator;
   Played = state;
+  if (CFeromenFollower* follower = Animates.Get()) follower->EndRest();
+}
+
+bool CAIController::IsIdleCurrent() const {
+  const engine::Animator* animator = AnimController.Get();
+  return !animator || (Played == EAnimationState::Idle && PlayedOn.Get() == animator);
+}
+
+void CAIController::OnAnimatorTaken() {
+  if (CFeromenFollower* follower = Animates.Get()) follower->EndRest();
 }
 
 }  // namespace entourage

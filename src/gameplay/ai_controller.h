@@ -33,10 +33,19 @@ class CAIController : public CBaseCharacterController {
   // SetAnimState, skipped when the body shown already plays `state` through this call: the
   // follower notifies every frame, and thousands of bystanders stand idle at once.
   void PlayAnimState(EAnimationState state);
+  // Whether PlayAnimState(Idle) would change nothing now.
+  bool IsIdleCurrent() const;
+
+ protected:
+  // A new body's animator: the follower's rest ends, its next idle notification plays Idle.
+  void OnAnimatorTaken() override;
 
  private:
-  engine::ObjectId PlayedOn = 0;  // the animator last written
+  // The animator last written, compared by reference, so a bystander standing idle reads
+  // its own fields and never the animator's.
+  engine::Ref<engine::Animator> PlayedOn;
   EAnimationState Played = EAnimationState::Idle;
+  engine::Ref<CFeromenFollower> Animates;  // the follower that plays this character directly
 };
 
 }  // namespace entourage

@@ -1,6 +1,7 @@
 #include "gameplay/base_character_controller.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
@@ -86,9 +87,14 @@ void CBaseCharacterController::ChangeAtSpawn() {
   if (engine::SceneObject* placeholder = PlaceHolderBody.Get()) placeholder->SetActive(false);
   body->SetActive(true);
   AnimController = AnimatorOf(*body);
+  OnAnimatorTaken();
   SetDominantAnim(RecipeData->Ingredients[0]);
-  for (engine::Renderer* renderer : body->GetComponentsInChildren<engine::Renderer>(true))
-    renderer->SetFloat(engine::Renderer::kDissolve, 0);
+  // One list for every character, kept between calls: a bystander taking the player's recipe
+  // mid-level allocates no list for its renderers.
+  static std::vector<engine::Renderer*> renderers;
+  renderers.clear();
+  body->CollectInChildren(renderers, true);
+  for (engine::Renderer* renderer : renderers) renderer->SetFloat(engine::Renderer::kDissolve, 0);
 }
 
 void CBaseCharacterController::SetEquippedItems(std::vector<EClothingPieces> items) {
@@ -105,6 +111,7 @@ engine::SceneObject* CBaseCharacterController::SwitchBodies(engine::SceneObject*
   if (!real_body) return nullptr;
   real_body->SetActive(true);
   AnimController = AnimatorOf(*real_body);
+  OnAnimatorTaken();
   if (const CRecipeSO* recipe = RecipeData.Get(); recipe && recipe->GetBodyType())
     SetDominantAnim(recipe->Ingredients[0]);
   return real_body;

@@ -80,6 +80,8 @@ class CBaseCharacterController : public engine::Component {
   virtual void SetRecipe(CRecipeSO* recipe) { RecipeData = recipe; }
 
  protected:
+  // After a body switch has taken the new body's animator (ChangeAtSpawn, SwitchBodies).
+  virtual void OnAnimatorTaken() {}
   // Logs one line naming this component's object and `field`.
   void ReportField(std::string_view field, std::string_view message) const;
   // The real body of the recipe's first item; null, logged for `operation`, when there is none.

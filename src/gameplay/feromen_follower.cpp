@@ -1,10 +1,12 @@
 #include "gameplay/feromen_follower.h"
 
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <string>
 
 #include "app/game_manager_base.h"
 #include "app/product_specific_app.h"
+#include "gameplay/ai_controller.h"
 #include "gameplay/attraction_partners.h"
 #include "gameplay/attraction_rule.h"
 #include "gameplay/feromen_supplier.h"
@@ -67,12 +69,16 @@ void CFeromenFollower::OnFrameTick() {
   engine::NavAgent* agent = NavmesAgentController.Get();
   if (agent && agent->IsEnabled()) {
     switch (FollowerState) {
-      case EFollowerState::Idle:
+      case EFollowerState::Idle: {
+        if (Resting && StillSettled(*agent)) break;
+        Resting = false;
         agent->SetStoppingDistance(kIdleStoppingDistance);
-        FireMovementNotification(*agent);
+        const bool idle = FireMovementNotification(*agent);
         ReArmWhenFarFromTarget();
         agent->SetDestination(StartingPosition);
+        if (idle) RestIfSettled(*agent);
         break;
+      }
       case EFollowerState::Permanent:
         agent->SetStoppingDistance(kFollowStoppingDistance);
         FireMovementNotification(*agent);
@@ -96,13 +102,68 @@ void CFeromenFollower::OnFrameTick() {
     HassTriggered = false;
 }
 
-void CFeromenFollower::FireMovementNotification(engine::NavAgent& agent) {
-  if (!agent.IsEnabled()) return;
+bool CFeromenFollower::FireMovementNotification(engine::NavAgent& agent) {
+  if (!agent.IsEnabled()) return false;
   if (agent.GetRemainingDistance() <= agent.GetStoppingDistance()) {
-    OnIdleState.Raise();
-  } else {
-    OnMoveState.Raise();
+    NotifyIdle();
+    return true;
   }
+  NotifyMove();
+  return false;
+}
+
+void CFeromenFollower::NotifyIdle() {
+  if (CAIController* character = AnimatedBy.Get()) character->SetAnimStateToIdle();
+  OnIdleState.Raise();
+}
+
+void CFeromenFollower::NotifyMove() {
+  if (CAIController* character = AnimatedBy.Get()) character->SetAnimStateToWalk();
+  OnMoveState.Raise();
+}
+
+bool CFeromenFollower::SetAnimatedBy(CAIController* character) {
+  if (const CAIController* current = AnimatedBy.Get(); current && current != character)
+    return false;
+  AnimatedBy = character;
+  Resting = false;
+  return true;
+}
+
+// ---- rest ------------------------------------------------------------------------------------
+
+namespace {
+bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The next Idle step would set the same stopping distance and destination, find the same
+// remaining distance (the same position and path), raise an idle notification that changes
+// nothing (the character plays Idle already, nobody else listens) and leave the armed volume.
+void CFeromenFollower::RestIfSettled(const engine::NavAgent& agent) {
+  if (!RestsAllowed || FollowerState != EFollowerState::Idle || HassTriggered ||
+      !OnIdleState.IsEmpty())
+    return;
+  const engine::Collider* volume = DetectionCollider.Get();
+  if (!volume || !volume->IsEnabled()) return;
+  if (const CAIController* character = AnimatedBy.Get(); character && !character->IsIdleCurrent())
+    return;
+  if (!agent.IsEnabled() || agent.GetStoppingDistance() != kIdleStoppingDistance ||
+      !agent.IsHeadingStraightFor(StartingPosition) ||
+      !(agent.GetRemainingDistance() <= agent.GetStoppingDistance()))
+    return;
+  RestPosition = agent.GetPosition();
+  Resting = true;
+}
+
+// What the Idle step reads, as it was when the rest began; the character's side (its animator
+// and the state it plays) ends the rest itself when it changes.
+bool CFeromenFollower::StillSettled(const engine::NavAgent& agent) const {
+  if (HassTriggered || !OnIdleState.IsEmpty()) return false;
+  const engine::Collider* volume = DetectionCollider.Get();
+  if (!volume || !volume->IsEnabled()) return false;
+  return agent.GetStoppingDistance() == kIdleStoppingDistance &&
+         agent.IsHeadingStraightFor(StartingPosition) &&
+         SameBits(agent.GetPosition(), RestPosition);
 }
 
 void CFeromenFollower::WalkBehindTarget(engine::NavAgent& agent) {
@@ -111,10 +172,11 @@ void CFeromenFollower::WalkBehindTarget(engine::NavAgent& agent) {
 }
 
 void CFeromenFollower::ReArmWhenFarFromTarget() {
-  engine::Collider* volume = DetectionCollider.Get();
-  const engine::SceneObject* target = FollowTarget.Get();
   // Most bystanders stand at home already armed; only a disarmed one needs the distance.
-  if (!volume || volume->IsEnabled() || !target) return;
+  engine::Collider* volume = DetectionCollider.Get();
+  if (!volume || volume->IsEnabled()) return;
+  const engine::SceneObject* target = FollowTarget.Get();
+  if (!target) return;
   const float distance = glm::distance(target->GetPosition(), GetSceneObject().GetPosition());
   if (distance >= FollowedEmitterReach(*target) + kReArmMargin) volume->SetEnabled(true);
 }
@@ -130,6 +192,7 @@ float CFeromenFollower::FollowedEmitterReach(const engine::SceneObject& target) 
 // ---- the rules -------------------------------------------------------------------------------
 
 void CFeromenFollower::Effect(float feromen_strength, std::span<const EItemType> effector_items) {
+  Resting = false;  // the emitter's reach: the next step is a full one, whatever it decides
   // A neutral bystander takes the player's recipe first, so the comparison sees the player's
   // own items.
   if (CNeutorChanger* changer = NeutorChanger.Get()) {
@@ -158,7 +221,7 @@ void CFeromenFollower::CompareIngredients(std::span<const EItemType> effector_it
     return;
   }
   if (engine::Collider* volume = DetectionCollider.Get()) volume->SetEnabled(false);
-  OnMoveState.Raise();
+  NotifyMove();
   switch (answer) {
     case EPairAnswer::FollowsFully:
       StartFollowing(EFollowerState::Permanent);
@@ -178,7 +241,7 @@ void CFeromenFollower::CompareStrength(float feromen_strength) {
       CanBeAttracted) {
     if (engine::Collider* volume = DetectionCollider.Get()) volume->SetEnabled(false);
     StartFollowing(EFollowerState::Permanent);
-    OnMoveState.Raise();
+    NotifyMove();
     return;
   }
   NoMatchReaction();
@@ -211,6 +274,7 @@ void CFeromenFollower::NoMatchReaction() {
 
 void CFeromenFollower::SetState(EFollowerState state) {
   FollowerState = state;
+  Resting = false;
   if (state != EFollowerState::Permanent) return;
   SubscribeToFall();
   StopParticle(FailParticle);
@@ -262,6 +326,7 @@ void CFeromenFollower::ForceIdleState() {
 
 void CFeromenFollower::SetFollowTarget(engine::SceneObject* target, glm::vec3 offset) {
   if (FollowTarget.Get() != target) FollowedEmitter = nullptr;
+  Resting = false;
   FollowTarget = target;
   Offset = offset;
 }

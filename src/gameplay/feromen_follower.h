@@ -10,6 +10,13 @@
 //
 // The step function in OnFrameTick reads like the follower's state table; nothing is done
 // while the navigation agent is switched off (the finish line-up does that).
+//
+// At rest: an Idle bystander standing within its stopping distance of home, armed, whose
+// idle animation already plays and whose step would therefore change nothing, rests. While
+// it rests the step only checks what it reads (the agent's stopping distance and path, where
+// the bystander stands, its volume, its own state) and returns when all of that is as it was;
+// anything the step would answer differently to ends the rest first: the emitter's reach
+// (Effect), a push or a walk that moves it, a change of state, target, animator or body.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -32,6 +39,7 @@ class ParticleEffect;
 
 namespace entourage {
 
+class CAIController;
 class CNeutorChanger;
 class CRecipeSO;
 
@@ -105,6 +113,16 @@ class CFeromenFollower : public engine::Component {
   }
   void UnsubscribeOnMoveState(int id) { OnMoveState.Remove(id); }
 
+  // The character whose idle and walk this follower plays, ahead of its notifications;
+  // false, and nothing changed, when another live one is set already.
+  bool SetAnimatedBy(CAIController* character);
+  // Whether the bystander rests (see the top of this file); EndRest makes the next step a
+  // full one.
+  bool IsResting() const { return Resting; }
+  void EndRest() { Resting = false; }
+  // Off: every step is a full one (for comparing a run with and without rests).
+  static inline bool RestsAllowed = true;
+
   // On the emitter's OnFall.
   void Fall();
   // On the application's game-finished notification.
@@ -116,7 +134,13 @@ class CFeromenFollower : public engine::Component {
   void JoinFollowerList();
   void SubscribeToFall();
   void UnsubscribeFromFall();
-  void FireMovementNotification(engine::NavAgent& agent);
+  // Returns whether the idle notification was the one raised.
+  bool FireMovementNotification(engine::NavAgent& agent);
+  void NotifyIdle();
+  void NotifyMove();
+  // After a full Idle step: rest when the next step would change nothing.
+  void RestIfSettled(const engine::NavAgent& agent);
+  bool StillSettled(const engine::NavAgent& agent) const;
   void WalkBehindTarget(engine::NavAgent& agent);
   void ReArmWhenFarFromTarget();
   // The reach of the emitter on FollowTarget or above it (0 without one).
@@ -128,6 +152,9 @@ class CFeromenFollower : public engine::Component {
   engine::Ref<engine::Component> FollowedEmitter;  // found on FollowTarget when first needed
   int FallSubscription = 0;
   bool Reported = false;
+  engine::Ref<CAIController> AnimatedBy;
+  bool Resting = false;
+  glm::vec3 RestPosition{0, 0, 0};  // where the agent's object stood when the rest began
 };
 
 }  // namespace entourage

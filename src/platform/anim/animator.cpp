@@ -244,6 +244,7 @@ void Animator::RunHooks(Hook hook, int layer) {
   if (ls.State < 0) return;
   const std::uint32_t serial = ls.Serial;
   const std::uint32_t flat = LayerFirstState[layer] + static_cast<std::uint32_t>(ls.State);
+  if (BehaviourStart[flat] == BehaviourStart[flat + 1]) return;  // most states have none
   const AnimatorStateInfo info = Info(layer);
   ++CallbackDepth;
   for (std::uint32_t i = BehaviourStart[flat]; i < BehaviourStart[flat + 1]; ++i) {
@@ -320,13 +321,28 @@ void Animator::FireEvents(int layer, double from, double to, bool fresh, std::ui
 }
 
 void Animator::Deliver(std::string_view function, std::string_view state) {
-  Receivers.clear();
-  for (const auto& component : GetSceneObject().GetComponents())
-    if (!component->IsDestroyQueued())
-      if (auto* r = dynamic_cast<AnimationEventReceiver*>(component.get())) Receivers.push_back(r);
+  // The receivers present now hear the event (one a receiver adds hears the next). A body
+  // carries a few at most: they are listed on the stack, so a delivery allocates nothing and
+  // a delivery from inside a receiver keeps its own list; a longer list spills to the heap.
+  constexpr size_t kOnStack = 8;
+  AnimationEventReceiver* on_stack[kOnStack];
+  std::vector<AnimationEventReceiver*> spilled;
+  size_t count = 0;
+  for (const auto& component : GetSceneObject().GetComponents()) {
+    if (component->IsDestroyQueued()) continue;
+    auto* r = dynamic_cast<AnimationEventReceiver*>(component.get());
+    if (!r) continue;
+    if (count < kOnStack) {
+      on_stack[count] = r;
+    } else {
+      if (count == kOnStack) spilled.assign(on_stack, on_stack + kOnStack);
+      spilled.push_back(r);
+    }
+    ++count;
+  }
+  AnimationEventReceiver* const* receivers = count <= kOnStack ? on_stack : spilled.data();
   ++CallbackDepth;
-  // Index loop: a receiver may add components (they hear the next event, not this one).
-  for (size_t i = 0; i < Receivers.size(); ++i) Receivers[i]->OnAnimationEvent(function, state);
+  for (size_t i = 0; i < count; ++i) receivers[i]->OnAnimationEvent(function, state);
   --CallbackDepth;
 }
 

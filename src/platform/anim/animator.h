@@ -104,7 +104,6 @@ class Animator : public Component {
   std::vector<std::unique_ptr<StateBehaviour>> Behaviours;
   std::vector<std::uint32_t> BehaviourStart;  // per state, layer after layer, plus an end entry
   std::vector<std::uint32_t> LayerFirstState;
-  std::vector<AnimationEventReceiver*> Receivers;  // reused for every delivery
   int CallbackDepth = 0;  // inside behaviour or receiver code: rebinding waits
   int PlayDepth = 0;
   bool Registered = false;

@@ -1,6 +1,7 @@
 #include "platform/nav/nav_agent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/scene_object.h"
@@ -41,13 +42,21 @@ void NavAgent::OnDeactivate() {
 
 bool NavAgent::SetDestination(glm::vec3 point) {
   if (!IsFinite(point)) return false;
-  Corners.assign(1, point);
+  FirstCorner = point;
+  CornerCount = 1;
   NextCorner = 0;
   PathActive = true;
   return true;
 }
 
-glm::vec3 NavAgent::GetDestination() const { return PathActive ? Corners.back() : GetPosition(); }
+bool NavAgent::IsHeadingStraightFor(glm::vec3 point) const {
+  return PathActive && CornerCount == 1 && NextCorner == 0 &&
+         std::memcmp(&FirstCorner, &point, sizeof point) == 0;
+}
+
+glm::vec3 NavAgent::GetDestination() const {
+  return PathActive ? CornerAt(CornerCount - 1) : GetPosition();
+}
 
 bool NavAgent::CalculatePath(glm::vec3 point, NavPath& out) const {
   out.Corners.clear();
@@ -61,6 +70,8 @@ bool NavAgent::SetPath(const NavPath& path) {
   for (glm::vec3 c : path.Corners)
     if (!IsFinite(c)) return false;
   Corners = path.Corners;
+  CornerCount = Corners.size();
+  FirstCorner = Corners.front();
   NextCorner = 0;
   PathActive = true;
   return true;
@@ -69,13 +80,16 @@ bool NavAgent::SetPath(const NavPath& path) {
 void NavAgent::ResetPath() {
   PathActive = false;
   Corners.clear();
+  CornerCount = 0;
   NextCorner = 0;
 }
 
-float NavAgent::GetRemainingDistance() const {
+float NavAgent::GetRemainingDistance() const { return RemainingFrom(GetPosition()); }
+
+float NavAgent::RemainingFrom(glm::vec3 position) const {
   if (!PathActive) return 0;
-  float total = GroundDistance(GetPosition(), Corners[NextCorner]);
-  for (size_t i = NextCorner + 1; i < Corners.size(); ++i)
+  float total = GroundDistance(position, CornerAt(NextCorner));
+  for (size_t i = NextCorner + 1; i < CornerCount; ++i)
     total += GroundDistance(Corners[i - 1], Corners[i]);
   return total;
 }
@@ -100,10 +114,10 @@ void NavAgent::Move(glm::vec3 offset) {
   GetSceneObject().SetPosition(GetPosition() + glm::vec3(offset.x, 0, offset.z));
 }
 
-glm::vec3 NavAgent::SteeringTarget() const { return Corners[NextCorner]; }
+glm::vec3 NavAgent::SteeringTarget() const { return CornerAt(NextCorner); }
 
 void NavAgent::AdvanceCorner(glm::vec3 position, float reach) {
-  while (NextCorner + 1 < Corners.size() && GroundDistance(position, Corners[NextCorner]) <= reach)
+  while (NextCorner + 1 < CornerCount && GroundDistance(position, CornerAt(NextCorner)) <= reach)
     ++NextCorner;
 }
 

@@ -44,6 +44,8 @@ class NavAgent : public Component {
   bool SetPath(const NavPath& path);
   void ResetPath();
   bool HasPath() const { return PathActive; }
+  // The path is the single leg to `point` that SetDestination(point) sets (the very same bits).
+  bool IsHeadingStraightFor(glm::vec3 point) const;
   // Along the path from the object's current position; 0 without a path.
   float GetRemainingDistance() const;
 
@@ -70,9 +72,17 @@ class NavAgent : public Component {
  private:
   friend class NavService;
   glm::vec3 SteeringTarget() const;
+  // GetRemainingDistance for the agent standing at `position` (its object's position now).
+  float RemainingFrom(glm::vec3 position) const;
   void AdvanceCorner(glm::vec3 position, float reach);
 
-  std::vector<glm::vec3> Corners;  // reused: a destination set every frame allocates nothing
+  const glm::vec3& CornerAt(size_t i) const { return CornerCount == 1 ? FirstCorner : Corners[i]; }
+
+  // A path of one corner (a destination, set every frame by most walkers) is kept in the
+  // agent itself, so reading it touches no other memory; longer paths use Corners, reused.
+  glm::vec3 FirstCorner{0, 0, 0};
+  std::vector<glm::vec3> Corners;
+  size_t CornerCount = 0;
   size_t NextCorner = 0;
   bool PathActive = false;
   bool Stopped = false;

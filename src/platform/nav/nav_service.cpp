@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 #include <limits>
 
 #include "platform/engine/scene_object.h"
@@ -31,6 +33,8 @@ glm::vec2 ClampLength(glm::vec2 v, float max_length) {
   return v;
 }
 
+bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 float SafeRadius(const NavAgent& a) {
@@ -56,6 +60,15 @@ void TurnToward(SceneObject& object, glm::vec3 direction, float max_degrees) {
 
 }  // namespace
 
+const glm::mat4& NavService::InverseOf(const glm::mat4& m) {
+  if (!InverseKnown || std::memcmp(&m, &InverseFor, sizeof m) != 0) {
+    InverseFor = m;
+    Inverse = glm::inverse(m);
+    InverseKnown = true;
+  }
+  return Inverse;
+}
+
 void NavService::Add(NavAgent& agent) {
   if (agent.Registered) return;
   agent.Registered = true;
@@ -78,25 +91,38 @@ void NavService::Compact() {
 void NavService::Step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   Active.clear();
+  // Sized for every agent, then cut to the active ones: capacity stays, nothing allocates.
+  Start.resize(Agents.size());
+  Next.resize(Agents.size());
+  Steering.resize(Agents.size());
+  Radii.resize(Agents.size());
+  PushWeights.resize(Agents.size());
   bool gone = false;
+  // An agent is steered as soon as it is found active: steering reads and writes that agent
+  // alone, so one pass over the agents does both while each is at hand.
   for (const Ref<NavAgent>& ref : Agents) {
     NavAgent* agent = ref.Get();
-    if (!agent)
+    if (!agent) {
       gone = true;
-    else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued())
+    } else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued()) {
       Active.push_back(agent);
+      Steer(*agent, Active.size() - 1, dt);
+    }
   }
-  if (gone) Compact();
   const size_t n = Active.size();
   Start.resize(n);
   Next.resize(n);
   Steering.resize(n);
-  for (size_t i = 0; i < n; ++i) Steer(*Active[i], i, dt);
+  Radii.resize(n);
+  PushWeights.resize(n);
+  if (gone) Compact();
   Separate();
   for (size_t i = 0; i < n; ++i) Apply(*Active[i], i, dt);
 }
 
 void NavService::Steer(NavAgent& a, size_t i, float dt) {
+  Radii[i] = SafeRadius(a);
+  PushWeights[i] = a.Separation ? 1.0f : 0.0f;
   const glm::vec3 p = a.GetPosition();
   Start[i] = {p.x, p.z};
   Next[i] = Start[i];
@@ -118,7 +144,7 @@ void NavService::Steer(NavAgent& a, size_t i, float dt) {
       const glm::vec2 to{t.x - p.x, t.z - p.z};
       const float dist = glm::length(to);
       // The stopping distance read here is the one set during this frame's ticks.
-      const float margin = a.GetRemainingDistance() - a.GetStoppingDistance();
+      const float margin = a.RemainingFrom(p) - a.GetStoppingDistance();
       if (margin > 0 && dist > 1e-5f) {
         float cap = speed;
         if (a.AutoBraking && std::isfinite(accel))
@@ -131,7 +157,7 @@ void NavService::Steer(NavAgent& a, size_t i, float dt) {
   Steering[i] = {velocity.x, 0, velocity.y};
 
   glm::vec2 step = velocity * dt;
-  if (steering_to_path && a.NextCorner + 1 == a.Corners.size()) {
+  if (steering_to_path && a.NextCorner + 1 == a.CornerCount) {
     // On the last leg the agent never runs past the destination itself.
     const glm::vec3 t = a.SteeringTarget();
     const float dist = glm::length(glm::vec2(t.x - p.x, t.z - p.z));
@@ -144,19 +170,17 @@ void NavService::Separate() {
   const size_t n = Active.size();
   if (n < 2) return;
   float max_radius = 0;
-  for (NavAgent* a : Active) max_radius = std::max(max_radius, SafeRadius(*a));
+  for (float r : Radii) max_radius = std::max(max_radius, r);
   if (max_radius <= 0) return;
   Grid.Build(Next, 2 * max_radius);
   Push.assign(n, glm::vec2(0, 0));
   Grid.ForEachNearPair([&](size_t i, size_t j) {
-    const NavAgent& a = *Active[i];
-    const NavAgent& b = *Active[j];
-    const float reach = SafeRadius(a) + SafeRadius(b);
+    const float reach = Radii[i] + Radii[j];
     const glm::vec2 d = Next[i] - Next[j];
     const float dist = glm::length(d);
     if (dist >= reach) return;
-    const float wa = a.Separation ? 1.0f : 0.0f;
-    const float wb = b.Separation ? 1.0f : 0.0f;
+    const float wa = PushWeights[i];
+    const float wb = PushWeights[j];
     if (wa + wb == 0) return;
     const glm::vec2 dir =
         dist > 1e-6f ? d / dist : PartingDirection(std::min(i, j), std::max(i, j));
@@ -165,14 +189,23 @@ void NavService::Separate() {
     Push[j] -= push * wb;
   });
   // One step moves an agent by at most its own radius, however many push it at once.
-  for (size_t i = 0; i < n; ++i) Next[i] += ClampLength(Push[i], SafeRadius(*Active[i]));
+  for (size_t i = 0; i < n; ++i) Next[i] += ClampLength(Push[i], Radii[i]);
 }
 
 void NavService::Apply(NavAgent& a, size_t i, float dt) {
   if (!IsFinite(Next[i]) || !IsFinite(Start[i])) return;
   SceneObject& object = a.GetSceneObject();
-  const float y = object.GetPosition().y;
-  object.SetPosition({Next[i].x, y, Next[i].y});
+  const glm::vec3 now = object.GetPosition();
+  const glm::vec3 to{Next[i].x, now.y, Next[i].y};
+  // The local position SetPosition would store, with the parent's inverse shared by every
+  // agent under the same parent; an agent at rest, whose local position would not change, is
+  // left as it is rather than have its whole subtree marked for a new world transform.
+  if (const SceneObject* parent = object.GetParent()) {
+    const glm::vec3 local = glm::vec3(InverseOf(parent->GetLocalToWorld()) * glm::vec4(to, 1));
+    if (!SameBits(local, object.GetLocalPosition())) object.SetLocalPosition(local);
+  } else if (!SameBits(to, now)) {
+    object.SetPosition(to);
+  }
   const glm::vec3 steering = Steering[i];
   const float limit = std::max(a.Speed, glm::length(steering));
   const glm::vec2 moved = ClampLength((Next[i] - Start[i]) / dt, limit);

@@ -6,6 +6,7 @@
 // grid keeps that proportional to who stands near), then turn the object toward its motion.
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
@@ -36,6 +37,8 @@ class NavService final : public WorldService {
   void Separate();
   void Apply(NavAgent& agent, size_t i, float dt);
   void Compact();
+  // glm::inverse(m), remembered for the last matrix asked about: agents share parents.
+  const glm::mat4& InverseOf(const glm::mat4& m);
 
   World& Owner;
   std::vector<Ref<NavAgent>> Agents;  // registration order; null once destroyed
@@ -45,7 +48,12 @@ class NavService final : public WorldService {
   std::vector<glm::vec2> Next;
   std::vector<glm::vec2> Push;
   std::vector<glm::vec3> Steering;
+  std::vector<float> Radii;        // SafeRadius of each agent, read once per step
+  std::vector<float> PushWeights;  // 1 for an agent that separation pushes, else 0
   SeparationGrid Grid;
+  glm::mat4 InverseFor{1};
+  glm::mat4 Inverse{1};
+  bool InverseKnown = false;
 };
 
 }  // namespace engine

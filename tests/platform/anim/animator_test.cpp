@@ -291,6 +291,38 @@ TEST_F(AnimatorTest, ClipEventsReachEveryReceiverOnTheObjectOncePerCrossing) {
   EXPECT_EQ(first->Heard, (std::vector<std::string>(3, "OnClipEnd@Blink")));
 }
 
+// Adds one more receiver to its object the first time it hears an event.
+class AddsAReceiver : public Component, public AnimationEventReceiver {
+  ENGINE_TYPE(AddsAReceiver)
+ public:
+  EventLog* Added = nullptr;
+  void OnAnimationEvent(std::string_view, std::string_view) override {
+    if (!Added) Added = GetSceneObject().AddComponent<EventLog>();
+  }
+};
+
+TEST_F(AnimatorTest, EveryReceiverOfALongListHearsInOrderAndOneAddedMidDeliveryHearsTheNext) {
+  auto& c = *Controllers.emplace_back(std::make_unique<AnimatorController>());
+  AnimatorLayerDef layer;
+  layer.States = {State("Idle", 1, true, {{0.5f, "Half"}})};
+  c.Layers = {layer};
+  for (int receivers : {3, 12}) {  // within the list kept on the stack, and past it
+    SceneObject* body = T.Make("Body");
+    std::vector<EventLog*> logs;
+    auto* adder = body->AddComponent<AddsAReceiver>();
+    for (int i = 0; i < receivers; ++i) logs.push_back(body->AddComponent<EventLog>());
+    MakeAnimator(&c, body);
+    StepSeconds(0.6f);  // past "Half" once
+    for (EventLog* log : logs) EXPECT_EQ(log->Heard, (std::vector<std::string>{"Half@Idle"}));
+    ASSERT_NE(adder->Added, nullptr);
+    EXPECT_TRUE(adder->Added->Heard.empty()) << receivers;
+    StepSeconds(0.5f);  // the clip's end
+    EXPECT_EQ(adder->Added->Heard, (std::vector<std::string>{"OnClipEnd@Idle"})) << receivers;
+    EXPECT_EQ(logs.back()->Heard, (std::vector<std::string>{"Half@Idle", "OnClipEnd@Idle"}));
+    body->SetActive(false);
+  }
+}
+
 TEST_F(AnimatorTest, EventOnAFrameBoundaryIsDeliveredOnce) {
   T.World.GetTime().SetTargetFrameRate(64);  // frames of 1/64 s land exactly on 0.5 and 1
   auto& c = *Controllers.emplace_back(std::make_unique<AnimatorController>());
