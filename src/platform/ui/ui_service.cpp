@@ -17,10 +17,12 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/content_size_fitter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_element.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/virtual_joystick.h"
 
 namespace engine {
@@ -128,10 +130,122 @@ void UiService::CollectRootCanvases() {
   }
 }
 
-void UiService::UpdateLayout() {
-  Items.clear();
+UiService::NodeState UiService::StateOf(const SceneObject& object, const RectTransform* rect) {
+  NodeState s;
+  s.Object = &object;
+  s.Rect = rect;
+  s.Active = object.IsActiveInHierarchy();
+  if (!rect || !s.Active) return s;
+  s.Position = object.GetLocalPosition();
+  s.Rotation = object.GetLocalRotation();
+  s.Scale = object.GetLocalScale();
+  s.AnchorMin = rect->AnchorMin;
+  s.AnchorMax = rect->AnchorMax;
+  s.Pivot = rect->Pivot;
+  s.SizeDelta = rect->SizeDelta;
+  s.Anchored = rect->AnchoredPosition;
+  const RectParts& parts = rect->GetParts();
+  std::uint32_t flags = 0, bit = 1;
+  auto flag = [&](bool on) {
+    if (on) flags |= bit;
+    bit <<= 1;
+  };
+  flag(parts.CanvasPart && parts.CanvasPart->IsEnabled());
+  flag(parts.Layout && parts.Layout->IsEnabled());
+  flag(parts.Fitter && parts.Fitter->IsEnabled());
+  flag(parts.Mask && parts.Mask->IsEnabled());
+  flag(parts.Joystick && parts.Joystick->IsEnabled());
+  flag(parts.Element && parts.Element->IsEnabled());
+  flag(parts.TextPart && parts.TextPart->IsEnabled());
+  if (const CanvasGroup* group = parts.Group) {
+    flag(group->IsEnabled());
+    flag(group->GetBlocksRaycasts());
+    flag(group->GetIgnoreParentGroups());
+    s.Alpha = group->GetAlpha();
+  }
+  for (int i = 0; i < parts.GraphicCount; ++i) {
+    flag(parts.Graphics[i]->IsEnabled());
+    flag(parts.Graphics[i]->IsDestroyQueued());
+  }
+  s.Flags = flags;
+  if (parts.Layout) s.Settings = parts.Layout->SettingsKey();
+  if (parts.Fitter)
+    s.Settings = s.Settings * 31 + static_cast<std::uint64_t>(parts.Fitter->HorizontalFit) * 7 +
+                 static_cast<std::uint64_t>(parts.Fitter->VerticalFit) + 1;
+  if (const LayoutElement* element = parts.Element)
+    s.Element = {element->IgnoreLayout ? 1.0f : 0.0f, element->PreferredWidth,
+                 element->PreferredHeight};
+  if (parts.TextPart) s.TextRevision = parts.TextPart->GetRevision() + 1;
+  return s;
+}
+
+UiService::RootState UiService::StateOf(const Canvas& canvas) {
+  RootState s;
+  const SceneObject& root = canvas.GetSceneObject();
+  s.Root = &canvas;
+  s.World = root.GetLocalToWorld();
+  s.Settings = {static_cast<float>(canvas.RenderMode), static_cast<float>(canvas.ScaleMode),
+                canvas.ScaleFactor, canvas.MatchWidthOrHeight};
+  s.Reference = canvas.ReferenceResolution;
+  s.SortOrder = canvas.SortOrder;
+  std::uint32_t flags = 0, bit = 1;
+  auto flag = [&](bool on) {
+    if (on) flags |= bit;
+    bit <<= 1;
+  };
+  for (const auto& c : root.GetComponents()) {
+    const Component* component = c.get();
+    if (const auto* graphic = dynamic_cast<const Graphic*>(component)) {
+      flag(graphic->IsEnabled());
+      flag(graphic->IsDestroyQueued());
+    } else if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+      flag(group->IsEnabled());
+      flag(group->GetBlocksRaycasts());
+      s.Alpha = group->GetAlpha();
+    } else if (const auto* layout = dynamic_cast<const LayoutGroup*>(component)) {
+      flag(layout->IsEnabled());
+      s.Layout = layout->SettingsKey();
+    } else if (const auto* rect = dynamic_cast<const RectTransform*>(component)) {
+      s.SizeDelta = rect->GetSizeDelta();
+      s.Pivot = rect->GetPivot();
+    }
+  }
+  s.Flags = flags;
+  return s;
+}
+
+bool UiService::IsLayoutCurrent() {
+  NowIsValid = false;
   CollectRootCanvases();
+  if (!LaidOut || LaidOutStructure != Owner.GetStructureVersion() ||
+      LaidOutScreen != GetScreenSize() || LaidOutMeasurer != MeasurerVersion ||
+      Roots.size() != RootStates.size())
+    return false;
+  RootsNow.clear();
+  for (const Canvas* canvas : Roots) RootsNow.push_back(StateOf(*canvas));
+  if (RootsNow != RootStates) return false;
+  NodesNow.clear();
+  for (const auto& [object, rect] : Nodes) NodesNow.push_back(StateOf(*object, rect));
+  NowIsValid = true;
+  return Settled && NodesNow == NodeStates;
+}
+
+void UiService::UpdateLayout() {
+  if (IsLayoutCurrent()) return;
+  ++LayoutPasses;
+  Items.clear();
+  Nodes.clear();
   for (Canvas* canvas : Roots) LayOutCanvas(*canvas);
+  // What the pass left behind, for the next check.
+  RootStates.clear();
+  for (const Canvas* canvas : Roots) RootStates.push_back(StateOf(*canvas));
+  NodeStates.clear();
+  for (const auto& [object, rect] : Nodes) NodeStates.push_back(StateOf(*object, rect));
+  Settled = NowIsValid && NodesNow == NodeStates;
+  LaidOut = true;
+  LaidOutStructure = Owner.GetStructureVersion();
+  LaidOutScreen = GetScreenSize();
+  LaidOutMeasurer = MeasurerVersion;
 }
 
 void UiService::LayOutCanvas(Canvas& canvas) {
@@ -159,8 +273,12 @@ void UiService::LayOutCanvas(Canvas& canvas) {
 
 void UiService::Visit(SceneObject& object, const RectFrame& parent, const glm::mat4& parent_scene,
                       const glm::mat4& parent_scene_inverse, const VisitState& inherited) {
-  if (!object.IsActiveInHierarchy()) return;
+  if (!object.IsActiveInHierarchy()) {
+    Nodes.emplace_back(&object, nullptr);
+    return;
+  }
   RectTransform* rect = RectTransform::Of(object);
+  Nodes.emplace_back(&object, rect);
   if (!rect) return;  // not a widget (a camera under the canvas object, say)
   const RectParts& parts = rect->GetParts();
   if (parts.CanvasPart && !parts.CanvasPart->IsEnabled()) return;  // a nested canvas switched off
@@ -331,6 +449,9 @@ void UiService::OnEndFrame() {
 
 void UiService::OnSceneUnloading() {
   Items.clear();
+  Nodes.clear();
+  NodeStates.clear();
+  LaidOut = false;
   Press = nullptr;
 }
 
