@@ -224,10 +224,16 @@ bool UiService::IsLayoutCurrent() {
   RootsNow.clear();
   for (const Canvas* canvas : Roots) RootsNow.push_back(StateOf(*canvas));
   if (RootsNow != RootStates) return false;
+  if (Settled) {
+    size_t i = 0;
+    while (i < Nodes.size() && StateOf(*Nodes[i].first, Nodes[i].second) == NodeStates[i]) ++i;
+    if (i == Nodes.size()) return true;
+  }
+  // A pass runs: what it starts from tells whether it moves anything itself.
   NodesNow.clear();
   for (const auto& [object, rect] : Nodes) NodesNow.push_back(StateOf(*object, rect));
   NowIsValid = true;
-  return Settled && NodesNow == NodeStates;
+  return false;
 }
 
 void UiService::UpdateLayout() {

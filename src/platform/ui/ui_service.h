@@ -107,6 +107,8 @@ class UiService final : public WorldService {
   void UpdateLayout();
   // The graphics of the last layout pass in drawing order. Valid until the next destroys.
   std::span<const UiDrawItem> GetDrawItems() const { return Items; }
+  // The next layout pass runs whatever changed (benchmarks; a change the check cannot see).
+  void InvalidateLayout() { LaidOut = false; }
   // How many layout passes ran (skipped ones not counted).
   std::uint64_t GetLayoutPassCount() const { return LayoutPasses; }
 
