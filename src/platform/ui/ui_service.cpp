@@ -1,6 +1,7 @@
 #include "platform/ui/ui_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
@@ -35,6 +36,48 @@ struct UiService::VisitState {
   UiRect Clip;
   int SortOrder = 0;
 };
+
+namespace {
+
+// The UI parts of a root canvas's object: its rect's, found once per change of its
+// components, when it has a rect and no more graphics than a rect keeps; else by casts.
+struct RootParts {
+  RectTransform* Rect = nullptr;
+  const CanvasGroup* Group = nullptr;
+  LayoutGroup* Layout = nullptr;
+  std::array<const Graphic*, 8> Graphics{};
+  int GraphicCount = 0;
+  bool AllGraphics = true;  // false: more than Graphics holds, look them up by casts
+};
+
+RootParts PartsOfRoot(const SceneObject& root) {
+  RootParts out;
+  out.Rect = RectTransform::Of(root);
+  if (out.Rect && out.Rect->GetParts().GraphicCount < RectParts::kMaxGraphics) {
+    const RectParts& parts = out.Rect->GetParts();
+    out.Group = parts.Group;
+    out.Layout = parts.Layout;
+    for (int i = 0; i < parts.GraphicCount; ++i)
+      out.Graphics[out.GraphicCount++] = parts.Graphics[i];
+    return out;
+  }
+  out.Group = root.GetComponent<CanvasGroup>();
+  out.Layout = root.GetComponent<LayoutGroup>();
+  out.AllGraphics = false;
+  return out;
+}
+
+template <class Visit>
+void ForRootGraphics(const SceneObject& root, const RootParts& parts, const Visit& visit) {
+  if (parts.AllGraphics) {
+    for (int i = 0; i < parts.GraphicCount; ++i) visit(*parts.Graphics[i]);
+    return;
+  }
+  for (const auto& c : root.GetComponents())
+    if (const auto* graphic = dynamic_cast<const Graphic*>(c.get())) visit(*graphic);
+}
+
+}  // namespace
 
 // ---- screen and text ---------------------------------------------------------------------
 
@@ -193,22 +236,23 @@ UiService::RootState UiService::StateOf(const Canvas& canvas) {
     if (on) flags |= bit;
     bit <<= 1;
   };
-  for (const auto& c : root.GetComponents()) {
-    const Component* component = c.get();
-    if (const auto* graphic = dynamic_cast<const Graphic*>(component)) {
-      flag(graphic->IsEnabled());
-      flag(graphic->IsDestroyQueued());
-    } else if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
-      flag(group->IsEnabled());
-      flag(group->GetBlocksRaycasts());
-      s.Alpha = group->GetAlpha();
-    } else if (const auto* layout = dynamic_cast<const LayoutGroup*>(component)) {
-      flag(layout->IsEnabled());
-      s.Layout = layout->SettingsKey();
-    } else if (const auto* rect = dynamic_cast<const RectTransform*>(component)) {
-      s.SizeDelta = rect->GetSizeDelta();
-      s.Pivot = rect->GetPivot();
-    }
+  const RootParts parts = PartsOfRoot(root);
+  ForRootGraphics(root, parts, [&](const Graphic& graphic) {
+    flag(graphic.IsEnabled());
+    flag(graphic.IsDestroyQueued());
+  });
+  if (const CanvasGroup* group = parts.Group) {
+    flag(group->IsEnabled());
+    flag(group->GetBlocksRaycasts());
+    s.Alpha = group->GetAlpha();
+  }
+  if (const LayoutGroup* layout = parts.Layout) {
+    flag(layout->IsEnabled());
+    s.Layout = layout->SettingsKey();
+  }
+  if (const RectTransform* rect = parts.Rect) {
+    s.SizeDelta = rect->GetSizeDelta();
+    s.Pivot = rect->GetPivot();
   }
   s.Flags = flags;
   return s;
@@ -257,19 +301,17 @@ void UiService::UpdateLayout() {
 void UiService::LayOutCanvas(Canvas& canvas) {
   SceneObject& root = canvas.GetSceneObject();
   const RectFrame frame = canvas.ComputeFrame();
-  if (RectTransform* rect = root.GetComponent<RectTransform>()) rect->Cached = frame;
+  const RootParts parts = PartsOfRoot(root);
+  if (parts.Rect) parts.Rect->Cached = frame;
   VisitState state;
   state.SortOrder = canvas.SortOrder;
-  if (const CanvasGroup* group = root.GetComponent<CanvasGroup>(); group && group->IsEnabled()) {
+  if (const CanvasGroup* group = parts.Group; group && group->IsEnabled()) {
     state.Alpha = group->GetAlpha();
     state.BlocksRaycasts = group->GetBlocksRaycasts();
   }
-  for (const auto& c : root.GetComponents())
-    if (const auto* graphic = dynamic_cast<const Graphic*>(c.get()))
-      AddGraphic(*graphic, frame, state);
+  ForRootGraphics(root, parts, [&](const Graphic& graphic) { AddGraphic(graphic, frame, state); });
   if (root.GetChildCount() == 0) return;
-  if (LayoutGroup* layout = root.GetComponent<LayoutGroup>(); layout && layout->IsEnabled())
-    layout->LayOut(frame);
+  if (LayoutGroup* layout = parts.Layout; layout && layout->IsEnabled()) layout->LayOut(frame);
   const glm::mat4 scene = root.GetLocalToWorld();
   if (std::fabs(glm::determinant(scene)) < 1e-12f) return;  // a canvas object scaled to nothing
   const glm::mat4 inverse = glm::inverse(scene);
