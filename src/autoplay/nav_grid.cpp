@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/common.hpp>
 #include <limits>
 
@@ -88,18 +89,34 @@ void CNavGrid::AddCost(const SGroundRect& area, float extra) {
 void CNavGrid::AddWallMargin(float distance, float extra) {
   if (Costs.empty()) return;
   const int rings = static_cast<int>(std::ceil(distance / Cell));
-  std::vector<std::uint8_t>& near = NearWall;
-  near.assign(Costs.size(), 0);
+  // A cell is near a wall when a blocked cell lies within `rings` cells on both axes: the
+  // square around it, taken as the blocked cells spread along the rows, then those rows
+  // spread along the columns (byte loops over whole rows).
+  const size_t width = static_cast<size_t>(Width);
+  const size_t count = Costs.size();
+  std::vector<std::uint8_t>& blocked = NearWall;
+  std::vector<std::uint8_t>& along_rows = NearWallInRow;
+  std::vector<std::uint8_t>& near = NearWallAround;
+  blocked.resize(count);
+  for (size_t i = 0; i < count; ++i) blocked[i] = std::fabs(Costs[i]) < kInfinity ? 0 : 1;
+  along_rows.assign(count, 0);
+  for (size_t row = 0; row < count; row += width)
+    for (int dx = -rings; dx <= rings; ++dx) {
+      const size_t from = static_cast<size_t>(std::max(0, -dx));
+      const size_t to = static_cast<size_t>(std::max(0, std::min(Width, Width - dx)));
+      std::uint8_t* out = along_rows.data() + row;
+      const std::uint8_t* in = blocked.data() + row;
+      for (size_t x = from; x < to; ++x)
+        out[x] |= in[static_cast<size_t>(static_cast<std::ptrdiff_t>(x) + dx)];
+    }
+  near.assign(count, 0);
   for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      if (std::isfinite(Costs[static_cast<size_t>(y * Width + x)])) continue;
-      for (int dy = -rings; dy <= rings; ++dy)
-        for (int dx = -rings; dx <= rings; ++dx) {
-          const int nx = x + dx;
-          const int ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
-          near[static_cast<size_t>(ny * Width + nx)] = 1;
-        }
+    for (int dy = -rings; dy <= rings; ++dy) {
+      const int from_row = y + dy;
+      if (from_row < 0 || from_row >= Height) continue;
+      std::uint8_t* out = near.data() + static_cast<size_t>(y) * width;
+      const std::uint8_t* in = along_rows.data() + static_cast<size_t>(from_row) * width;
+      for (size_t x = 0; x < width; ++x) out[x] |= in[x];
     }
   for (size_t i = 0; i < Costs.size(); ++i)
     if (near[i] && std::isfinite(Costs[i])) Costs[i] += extra;

@@ -81,6 +81,8 @@ class CNavGrid {
   int Height = 0;
   std::vector<float> Costs;            // per unit of length; infinite: blocked
   std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
+  std::vector<std::uint8_t> NearWallInRow;
+  std::vector<std::uint8_t> NearWallAround;
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;
   std::vector<int> Parent;
