@@ -43,6 +43,9 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   Height = std::max(1, static_cast<int>(std::ceil(size.y / Cell)));
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   Costs.assign(count, 1.0f);
+  // The search state of a map of the same size stays: its stamps are older than the next
+  // search's generation.
+  if (Stamp.size() == count) return;
   G.resize(count);
   Parent.resize(count);
   Stamp.assign(count, 0);
@@ -190,14 +193,17 @@ void CNavGrid::NextGeneration() {
 
 int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
   // The distance to the nearest goal; with many goals the search is plain Dijkstra.
-  const auto heuristic = [&](int i) {
-    if (Targets.size() != 1) return 0.0f;
-    const SGroundRect& goal = Targets.front();
-    const glm::vec2 c = CenterOf(i);
+  const bool one_goal = Targets.size() == 1;
+  const SGroundRect goal = one_goal ? Targets.front() : SGroundRect{};
+  const auto heuristic_at = [&](int x, int y) {
+    if (!one_goal) return 0.0f;
+    const glm::vec2 c = Origin + glm::vec2((static_cast<float>(x) + 0.5f) * Cell,
+                                           (static_cast<float>(y) + 0.5f) * Cell);
     const float dx = std::max({goal.Min.x - c.x, 0.0f, c.x - goal.Max.x});
     const float dy = std::max({goal.Min.y - c.y, 0.0f, c.y - goal.Max.y});
     return Octile(dx, dy);
   };
+  const auto heuristic = [&](int i) { return heuristic_at(i % Width, i / Width); };
   Open.clear();
   G[static_cast<size_t>(start)] = 0;
   Parent[static_cast<size_t>(start)] = -1;
@@ -238,7 +244,7 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
         Stamp[nu] = Generation;
         G[nu] = g;
         Parent[nu] = current;
-        Open.push_back({g + heuristic(next), next});
+        Open.push_back({g + heuristic_at(nx, ny), next});
         std::push_heap(Open.begin(), Open.end(), OpenLater{});
       }
   }
