@@ -26,7 +26,7 @@ struct SClassNumbers {
 
 void Walk(const engine::SceneObject& object, SClassNumbers& numbers, SSceneWalk& walk) {
   for (const auto& c : object.GetComponents()) {
-    walk.Components.emplace_back(c.get());
+    walk.Components.push_back(c.get());
     walk.Classes.push_back(numbers.Of(*c));
   }
   for (size_t i = 0; i < object.GetChildCount(); ++i) Walk(*object.GetChild(i), numbers, walk);

@@ -22,10 +22,11 @@ namespace entourage {
 namespace detail {
 
 // Every component under the scene and the run-long roots, inactive ones too, in scene order,
-// each with the number of its class.
+// each with the number of its class. Plain pointers: they are read only while the structure
+// version they were found at is current, and no component is freed without a new version.
 struct SSceneWalk {
   std::uint64_t Version = 0;  // structure versions start at 1
-  std::vector<engine::Ref<engine::Component>> Components;
+  std::vector<engine::Component*> Components;
   std::vector<std::uint32_t> Classes;
 };
 
@@ -46,8 +47,7 @@ void PickFrom(const SSceneWalk& walk, SSceneList<T>& list) {
   list.Version = walk.Version;
   list.All.clear();
   for (size_t i = 0; i < walk.Components.size(); ++i) {
-    engine::Component* c = walk.Components[i].Get();
-    if (!c) continue;
+    engine::Component* c = walk.Components[i];
     const std::uint32_t cls = walk.Classes[i];
     if (cls >= list.IsT.size()) list.IsT.resize(cls + 1, -1);
     if (list.IsT[cls] < 0) list.IsT[cls] = dynamic_cast<T*>(c) ? 1 : 0;

@@ -483,6 +483,7 @@ void World::LoadSceneNow(std::string_view name,
 }
 
 void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
+  NoteStructureChange();
   for (auto& s : Services) s->OnSceneUnloading();
   TearDown(*SceneRoot);
   SceneRoot.reset();
