@@ -29,6 +29,7 @@ struct SGroundRect {
   }
   // Distance from `p` to the nearest point of the area (0 inside).
   float DistanceTo(glm::vec2 p) const;
+  bool operator==(const SGroundRect&) const = default;
 };
 
 class CNavGrid {
@@ -43,6 +44,10 @@ class CNavGrid {
   void AddCost(const SGroundRect& area, float extra);
   // Cells within `distance` of a blocked cell cost `extra` more per unit: paths keep off walls.
   void AddWallMargin(float distance, float extra);
+  // The costs as they are now become the base that RestoreBase brings back (on the same area:
+  // a Reset in between makes the base meaningless).
+  void KeepAsBase() { BaseCosts = Costs; }
+  void RestoreBase() { Costs = BaseCosts; }
 
   bool IsBlocked(glm::vec2 p) const;
   float GetCellSize() const { return Cell; }
@@ -79,7 +84,8 @@ class CNavGrid {
   float Cell = 1;
   int Width = 0;
   int Height = 0;
-  std::vector<float> Costs;            // per unit of length; infinite: blocked
+  std::vector<float> Costs;  // per unit of length; infinite: blocked
+  std::vector<float> BaseCosts;
   std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
   std::vector<std::uint8_t> NearWallInRow;
   std::vector<std::uint8_t> NearWallAround;
