@@ -11,6 +11,7 @@ namespace entourage {
 namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kDiagonal = 1.41421356f;
+constexpr int kReachCheckAfter = 1024;
 
 // The heap is ordered by F, then by cell index, so equal paths always resolve the same way.
 struct OpenLater {
@@ -43,6 +44,7 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   Height = std::max(1, static_cast<int>(std::ceil(size.y / Cell)));
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   Costs.assign(count, 1.0f);
+  ++CostsVersion;
   // The search state of a map of the same size stays: its stamps are older than the next
   // search's generation.
   if (Stamp.size() == count) return;
@@ -82,15 +84,18 @@ void CNavGrid::ForCellsIn(const SGroundRect& area, const auto& visit) const {
 }
 
 void CNavGrid::Block(const SGroundRect& area) {
+  ++CostsVersion;
   ForCellsIn(area, [this](int i) { Costs[static_cast<size_t>(i)] = kInfinity; });
 }
 
 void CNavGrid::AddCost(const SGroundRect& area, float extra) {
+  ++CostsVersion;
   ForCellsIn(area, [this, extra](int i) { Costs[static_cast<size_t>(i)] += extra; });
 }
 
 void CNavGrid::AddWallMargin(float distance, float extra) {
   if (Costs.empty()) return;
+  ++CostsVersion;
   const int rings = static_cast<int>(std::ceil(distance / Cell));
   // A cell is near a wall when a blocked cell lies within `rings` cells on both axes: the
   // square around it, taken as the blocked cells spread along the rows, then those rows
@@ -183,6 +188,51 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
   return true;
 }
 
+bool CNavGrid::CanReachAGoal(int start) {
+  const size_t count = Costs.size();
+  if (ReachVersion != CostsVersion || ReachStart != start || Reach.size() != count) {
+    ReachVersion = CostsVersion;
+    ReachStart = start;
+    if (Reach.size() != count || ++ReachStamp == 0) {
+      Reach.assign(count, 0);
+      ReachStamp = 1;
+    }
+    const auto free = [this](int i) { return std::isfinite(Costs[static_cast<size_t>(i)]); };
+    Flood.clear();
+    const auto visit = [&](int i) {
+      const size_t u = static_cast<size_t>(i);
+      if (Reach[u] == ReachStamp || !free(i)) return;
+      Reach[u] = ReachStamp;
+      Flood.push_back(i);
+    };
+    const auto neighbours = [&](int i) {
+      const int x = i % Width;
+      const int y = i / Width;
+      if (x > 0) visit(i - 1);
+      if (x + 1 < Width) visit(i + 1);
+      if (y > 0) visit(i - Width);
+      if (y + 1 < Height) visit(i + Width);
+    };
+    // The start itself may be blocked (a wall closed on the character): it still steps out.
+    Reach[static_cast<size_t>(start)] = ReachStamp;
+    neighbours(start);
+    while (!Flood.empty()) {
+      const int i = Flood.back();
+      Flood.pop_back();
+      neighbours(i);
+    }
+  }
+  for (const SGroundRect& target : Targets) {
+    bool reached = false;
+    ForCellsIn(target, [&](int i) {
+      const size_t u = static_cast<size_t>(i);
+      reached = reached || (GoalStamp[u] == Generation && Reach[u] == ReachStamp);
+    });
+    if (reached) return true;
+  }
+  return false;
+}
+
 void CNavGrid::NextGeneration() {
   if (++Generation != 0) return;
   std::fill(Stamp.begin(), Stamp.end(), 0);
@@ -210,7 +260,11 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
   Stamp[static_cast<size_t>(start)] = Generation;
   Open.push_back({heuristic(start), start});
   int found = -1;
+  int pops = 0;
   while (!Open.empty()) {
+    // Most searches end within a few hundred cells; one still going may have no goal it can
+    // reach at all, and would then walk every cell it can reach before it gives up.
+    if (++pops == kReachCheckAfter && !CanReachAGoal(start)) break;
     std::pop_heap(Open.begin(), Open.end(), OpenLater{});
     const int current = Open.back().Index;
     Open.pop_back();

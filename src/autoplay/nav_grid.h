@@ -47,7 +47,10 @@ class CNavGrid {
   // The costs as they are now become the base that RestoreBase brings back (on the same area:
   // a Reset in between makes the base meaningless).
   void KeepAsBase() { BaseCosts = Costs; }
-  void RestoreBase() { Costs = BaseCosts; }
+  void RestoreBase() {
+    Costs = BaseCosts;
+    ++CostsVersion;
+  }
 
   bool IsBlocked(glm::vec2 p) const;
   float GetCellSize() const { return Cell; }
@@ -77,6 +80,11 @@ class CNavGrid {
   // The goal grown until it holds a free cell, or none past `max_growth`.
   std::optional<SGroundRect> Reachable(const SGroundRect& goal, float max_growth) const;
   void NextGeneration();
+  // Whether a goal cell of the current search can be reached from `start` at all. A step
+  // between free cells that the search allows (no corner cutting) is never needed between
+  // cells not already joined side by side, so this is a flood over free side neighbours, kept
+  // while the costs and the start stay: a long search that cannot succeed is stopped.
+  bool CanReachAGoal(int start);
   // From `start` to the first marked goal cell; the goal cell's index, or -1.
   int Search(int start, std::vector<glm::vec2>& path, float* cost);
 
@@ -99,6 +107,12 @@ class CNavGrid {
   std::vector<SGroundRect> Targets;      // the goals of the current search, grown
   std::vector<OpenEntry> Open;
   std::uint32_t Generation = 0;
+  std::uint64_t CostsVersion = 0;  // grows with every change of the costs
+  std::uint64_t ReachVersion = ~std::uint64_t{0};
+  int ReachStart = -1;
+  std::uint32_t ReachStamp = 0;
+  std::vector<std::uint32_t> Reach;  // == ReachStamp: reachable from ReachStart
+  std::vector<int> Flood;
 };
 
 }  // namespace entourage
