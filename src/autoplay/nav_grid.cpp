@@ -51,7 +51,6 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   G.resize(count);
   Parent.resize(count);
   Stamp.assign(count, 0);
-  Closed.assign(count, 0);
   GoalStamp.assign(count, 0);
   GoalOf.assign(count, 0);
   Generation = 0;
@@ -104,7 +103,7 @@ void CNavGrid::AddWallMargin(float distance, float extra) {
   const size_t count = Costs.size();
   std::vector<std::uint8_t>& blocked = NearWall;
   std::vector<std::uint8_t>& along_rows = NearWallInRow;
-  std::vector<std::uint8_t>& near = NearWallAround;
+  std::vector<std::uint8_t>& near = NearWall;  // the blocked cells are not read again
   blocked.resize(count);
   for (size_t i = 0; i < count; ++i) blocked[i] = std::fabs(Costs[i]) < kInfinity ? 0 : 1;
   along_rows.assign(count, 0);
@@ -193,16 +192,13 @@ bool CNavGrid::CanReachAGoal(int start) {
   if (ReachVersion != CostsVersion || ReachStart != start || Reach.size() != count) {
     ReachVersion = CostsVersion;
     ReachStart = start;
-    if (Reach.size() != count || ++ReachStamp == 0) {
-      Reach.assign(count, 0);
-      ReachStamp = 1;
-    }
+    Reach.assign(count, 0);  // rare: only searches that run long get here
     const auto free = [this](int i) { return std::isfinite(Costs[static_cast<size_t>(i)]); };
     Flood.clear();
     const auto visit = [&](int i) {
       const size_t u = static_cast<size_t>(i);
-      if (Reach[u] == ReachStamp || !free(i)) return;
-      Reach[u] = ReachStamp;
+      if (Reach[u] || !free(i)) return;
+      Reach[u] = 1;
       Flood.push_back(i);
     };
     const auto neighbours = [&](int i) {
@@ -214,7 +210,7 @@ bool CNavGrid::CanReachAGoal(int start) {
       if (y + 1 < Height) visit(i + Width);
     };
     // The start itself may be blocked (a wall closed on the character): it still steps out.
-    Reach[static_cast<size_t>(start)] = ReachStamp;
+    Reach[static_cast<size_t>(start)] = 1;
     neighbours(start);
     while (!Flood.empty()) {
       const int i = Flood.back();
@@ -226,7 +222,7 @@ bool CNavGrid::CanReachAGoal(int start) {
     bool reached = false;
     ForCellsIn(target, [&](int i) {
       const size_t u = static_cast<size_t>(i);
-      reached = reached || (GoalStamp[u] == Generation && Reach[u] == ReachStamp);
+      reached = reached || (GoalStamp[u] == Generation && Reach[u]);
     });
     if (reached) return true;
   }
@@ -234,9 +230,9 @@ bool CNavGrid::CanReachAGoal(int start) {
 }
 
 void CNavGrid::NextGeneration() {
-  if (++Generation != 0) return;
+  // A stamp holds the generation and, in its lowest bit, whether the cell is closed.
+  if (++Generation < (1u << 31)) return;
   std::fill(Stamp.begin(), Stamp.end(), 0);
-  std::fill(Closed.begin(), Closed.end(), 0);
   std::fill(GoalStamp.begin(), GoalStamp.end(), 0);
   Generation = 1;
 }
@@ -257,7 +253,9 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
   Open.clear();
   G[static_cast<size_t>(start)] = 0;
   Parent[static_cast<size_t>(start)] = -1;
-  Stamp[static_cast<size_t>(start)] = Generation;
+  const std::uint32_t seen = Generation << 1;
+  const std::uint32_t closed = seen | 1;
+  Stamp[static_cast<size_t>(start)] = seen;
   Open.push_back({heuristic(start), start});
   int found = -1;
   int pops = 0;
@@ -269,8 +267,8 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
     const int current = Open.back().Index;
     Open.pop_back();
     const size_t cu = static_cast<size_t>(current);
-    if (Closed[cu] == Generation) continue;
-    Closed[cu] = Generation;
+    if (Stamp[cu] == closed) continue;
+    Stamp[cu] = closed;
     if (GoalStamp[cu] == Generation) {
       found = current;
       break;
@@ -294,8 +292,9 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
         const float length = (dx != 0 && dy != 0 ? kDiagonal : 1.0f) * Cell;
         const float g = G[cu] + length * step_cost;
         const size_t nu = static_cast<size_t>(next);
-        if (Stamp[nu] == Generation && G[nu] <= g) continue;
-        Stamp[nu] = Generation;
+        const bool seen_now = (Stamp[nu] | 1) == closed;
+        if (seen_now && G[nu] <= g) continue;
+        if (!seen_now) Stamp[nu] = seen;  // a closed cell stays closed
         G[nu] = g;
         Parent[nu] = current;
         Open.push_back({g + heuristic_at(nx, ny), next});

@@ -96,12 +96,10 @@ class CNavGrid {
   std::vector<float> BaseCosts;
   std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
   std::vector<std::uint8_t> NearWallInRow;
-  std::vector<std::uint8_t> NearWallAround;
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;
   std::vector<int> Parent;
-  std::vector<std::uint32_t> Stamp;
-  std::vector<std::uint32_t> Closed;
+  std::vector<std::uint32_t> Stamp;      // generation * 2, plus 1 once closed
   std::vector<std::uint32_t> GoalStamp;  // the cell is a goal cell in the current search
   std::vector<std::uint32_t> GoalOf;     // which goal
   std::vector<SGroundRect> Targets;      // the goals of the current search, grown
@@ -110,8 +108,7 @@ class CNavGrid {
   std::uint64_t CostsVersion = 0;  // grows with every change of the costs
   std::uint64_t ReachVersion = ~std::uint64_t{0};
   int ReachStart = -1;
-  std::uint32_t ReachStamp = 0;
-  std::vector<std::uint32_t> Reach;  // == ReachStamp: reachable from ReachStart
+  std::vector<std::uint8_t> Reach;  // 1: reachable from ReachStart
   std::vector<int> Flood;
 };
 
