@@ -1,8 +1,12 @@
 // Figures for the UI canvas: one layout pass over a HUD of 500 widgets (a list of 50 rows,
 // each a horizontal group of an icon and a label four times over, plus a filled bar), a
 // whole headless frame of it with the pointer held and moving, and building its draw list.
+// A pass runs only when something changed: LayoutPassOf500Widgets forces a full one every
+// time, LayoutCheckOf500WidgetsUnchanged is what a frame that changes nothing pays (the
+// check alone), LayoutOf500WidgetsAfterATextChange a frame where one label's text changes.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,7 +86,10 @@ struct Hud {
 
 void LayoutPassOf500Widgets(benchmark::State& state) {
   Hud hud;
-  for (auto _ : state) hud.Ui->UpdateLayout();
+  for (auto _ : state) {
+    hud.Ui->InvalidateLayout();
+    hud.Ui->UpdateLayout();
+  }
   state.counters["widgets"] = hud.Widgets;
   state.counters["ns_per_widget"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * hud.Widgets,
@@ -90,10 +97,42 @@ void LayoutPassOf500Widgets(benchmark::State& state) {
 }
 BENCHMARK(LayoutPassOf500Widgets)->Unit(benchmark::kMicrosecond);
 
+void LayoutCheckOf500WidgetsUnchanged(benchmark::State& state) {
+  Hud hud;
+  hud.Ui->UpdateLayout();
+  const std::uint64_t passes = hud.Ui->GetLayoutPassCount();
+  for (auto _ : state) hud.Ui->UpdateLayout();
+  state.counters["widgets"] = hud.Widgets;
+  state.counters["passes_per_call"] = static_cast<double>(hud.Ui->GetLayoutPassCount() - passes) /
+                                      static_cast<double>(state.iterations());
+  state.counters["ns_per_widget"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * hud.Widgets,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(LayoutCheckOf500WidgetsUnchanged)->Unit(benchmark::kMicrosecond);
+
+void LayoutOf500WidgetsAfterATextChange(benchmark::State& state) {
+  Hud hud;
+  engine::Text* label =
+      hud.World.GetSceneRoot().Find("Canvas/List/Row7/Label")->GetComponent<engine::Text>();
+  const std::string texts[2] = {"+1", "+22"};
+  int i = 0;
+  const std::uint64_t passes = hud.Ui->GetLayoutPassCount();
+  for (auto _ : state) {
+    label->SetText(texts[i ^= 1]);
+    hud.Ui->UpdateLayout();
+  }
+  state.counters["widgets"] = hud.Widgets;
+  state.counters["passes_per_call"] = static_cast<double>(hud.Ui->GetLayoutPassCount() - passes) /
+                                      static_cast<double>(state.iterations());
+}
+BENCHMARK(LayoutOf500WidgetsAfterATextChange)->Unit(benchmark::kMicrosecond);
+
 void HeadlessFrameOf500WidgetsWithThePointerHeld(benchmark::State& state) {
   Hud hud;
   hud.Input.SetPointer(true, {540, 960});
   hud.World.Step();
+  const std::uint64_t passes = hud.Ui->GetLayoutPassCount();
   float x = 0;
   for (auto _ : state) {
     x = x > 1000 ? 0 : x + 7;
@@ -101,6 +140,8 @@ void HeadlessFrameOf500WidgetsWithThePointerHeld(benchmark::State& state) {
     hud.World.Step();
   }
   state.counters["widgets"] = hud.Widgets;
+  state.counters["passes_per_frame"] = static_cast<double>(hud.Ui->GetLayoutPassCount() - passes) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(HeadlessFrameOf500WidgetsWithThePointerHeld)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include "app/app_base.h"
 #include "app/game_manager_base.h"
 #include "app/user_persistent_data.h"
+#include "autoplay/scene_lists.h"
 #include "autoplay/ui_finder.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/product_specific_level_manager.h"
@@ -129,7 +130,7 @@ void CAutoplayBot::Think() {
 }
 
 bool CAutoplayBot::StepAd() {
-  const CLocalAdsProvider* ads = World.FindObjectOfType<CLocalAdsProvider>();
+  const CLocalAdsProvider* ads = SceneComponent<CLocalAdsProvider>(World);
   if (!ads || !ads->IsFullScreenAdShown()) return false;
   if (Frame.PointerDown) {
     ReleasePointer();

@@ -1,6 +1,7 @@
 #include "autoplay/creation_view.h"
 
 #include "autoplay/level_view.h"
+#include "autoplay/scene_lists.h"
 #include "autoplay/screen_probe.h"
 #include "gameplay/character_creator.h"
 #include "gameplay/combinable_item.h"
@@ -29,7 +30,7 @@ bool IsShown(const engine::SceneObject& prop) {
 }
 
 void ReadProps(engine::World& world, SCreationView& view) {
-  for (const CCombinableItem* item : world.FindObjectsOfType<CCombinableItem>()) {
+  for (const CCombinableItem* item : SceneComponents<CCombinableItem>(world)) {
     if (!item->IsActiveAndEnabled()) continue;
     const engine::SceneObject& prop = item->GetSceneObject();
     // The press reaches the components of the collider's own object.
@@ -41,6 +42,14 @@ void ReadProps(engine::World& world, SCreationView& view) {
     view.Props.push_back({prop.GetId(), group ? group->GetId() : prop.GetId(), item->GetItemId()});
     view.PressPoints.push_back(*point);
   }
+}
+
+bool IsWithin(const engine::SceneObject& object, const engine::SceneObject& area) {
+  return &object == &area || object.IsDescendantOf(&area);
+}
+
+bool InScene(engine::World& world, const engine::SceneObject& object) {
+  return IsWithin(object, world.GetSceneRoot()) || IsWithin(object, world.GetPersistentRoot());
 }
 
 void ReadEmitter(SCreationView& view) {
@@ -65,13 +74,17 @@ void ReadCreation(engine::World& world, SCreationView& view) {
   const CProductSpecificLevelManager* level =
       CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
   const engine::SceneObject* play = level ? level->PlayLevel.Get() : nullptr;
-  const std::vector<CFeromenFollower*> bystanders =
-      play ? play->GetComponentsInChildren<CFeromenFollower>(true)
-           : world.FindObjectsOfType<CFeromenFollower>(true);
-  const std::vector<CSolutionAssigner*> assigners =
-      world.FindObjectsOfType<CSolutionAssigner>(true);
-  for (const CFeromenFollower* follower : bystanders)
-    view.Bystanders.push_back(ViewOfBystander(assigners, *follower));
+  const std::span<CSolutionAssigner* const> assigners =
+      SceneComponents<CSolutionAssigner>(world, true);
+  if (play && !InScene(world, *play)) {
+    for (const CFeromenFollower* follower : play->GetComponentsInChildren<CFeromenFollower>(true))
+      view.Bystanders.push_back(ViewOfBystander(assigners, *follower));
+  } else {
+    // The play area's bystanders, in scene order: those of the whole scene below it.
+    for (const CFeromenFollower* follower : SceneComponents<CFeromenFollower>(world, true))
+      if (!play || IsWithin(follower->GetSceneObject(), *play))
+        view.Bystanders.push_back(ViewOfBystander(assigners, *follower));
+  }
   ReadEmitter(view);
 }
 

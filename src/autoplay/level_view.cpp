@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "autoplay/scene_lists.h"
 #include "gameplay/ai_controller.h"
 #include "gameplay/door_controller.h"
 #include "gameplay/feromen_follower.h"
@@ -102,9 +103,9 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
   }
   // Looked up once per reading: a scene walk per bystander made the bot's reading cost grow
   // with bystanders times objects.
-  const std::vector<CSolutionAssigner*> assigners =
-      world.FindObjectsOfType<CSolutionAssigner>(true);
-  for (const CFeromenFollower* follower : world.FindObjectsOfType<CFeromenFollower>()) {
+  const std::span<CSolutionAssigner* const> assigners =
+      SceneComponents<CSolutionAssigner>(world, true);
+  for (const CFeromenFollower* follower : SceneComponents<CFeromenFollower>(world)) {
     const engine::SceneObject& object = follower->GetSceneObject();
     SBystanderSpot spot;
     spot.Id = object.GetId();
@@ -121,7 +122,7 @@ void ReadBystanders(engine::World& world, const CFeromenSupplier* emitter,
 }
 
 void ReadGates(engine::World& world, SLevelView& view) {
-  for (const CDoorController* gate : world.FindObjectsOfType<CDoorController>()) {
+  for (const CDoorController* gate : SceneComponents<CDoorController>(world)) {
     const engine::SceneObject& object = gate->GetSceneObject();
     view.Gates.push_back({object.GetId(), AreaOrPoint(object, TriggerOf(object)), gate->OpenLimit,
                           gate->IsOpen(), gate->HasTriggered});
@@ -131,7 +132,7 @@ void ReadGates(engine::World& world, SLevelView& view) {
       for (const engine::Collider* collider : wall->GetComponentsInChildren<engine::Collider>())
         if (IsLive(*collider)) view.Walls.push_back(AreaOf(*collider));
   }
-  for (const CScariceDoor* gate : world.FindObjectsOfType<CScariceDoor>()) {
+  for (const CScariceDoor* gate : SceneComponents<CScariceDoor>(world)) {
     if (gate->IsSacrificing()) continue;
     const engine::SceneObject& object = gate->GetSceneObject();
     view.Sacrifices.push_back(
@@ -148,7 +149,7 @@ void ReadVolumes(engine::World& world, const CFeromenSupplier* emitter,
                  const engine::SceneObject* player_root, SLevelView& view) {
   const engine::LayerMask slippery =
       emitter ? emitter->GetSlipperyMask() : engine::LayerMask::None();
-  for (const engine::Collider* collider : world.FindObjectsOfType<engine::Collider>()) {
+  for (const engine::Collider* collider : SceneComponents<engine::Collider>(world)) {
     if (!IsLive(*collider)) continue;
     const engine::SceneObject& object = collider->GetSceneObject();
     const int layer = object.GetLayer();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/common.hpp>
 #include <limits>
 
@@ -10,6 +11,7 @@ namespace entourage {
 namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kDiagonal = 1.41421356f;
+constexpr int kReachCheckAfter = 1024;
 
 // The heap is ordered by F, then by cell index, so equal paths always resolve the same way.
 struct OpenLater {
@@ -42,10 +44,13 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   Height = std::max(1, static_cast<int>(std::ceil(size.y / Cell)));
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   Costs.assign(count, 1.0f);
+  ++CostsVersion;
+  // The search state of a map of the same size stays: its stamps are older than the next
+  // search's generation.
+  if (Stamp.size() == count) return;
   G.resize(count);
   Parent.resize(count);
   Stamp.assign(count, 0);
-  Closed.assign(count, 0);
   GoalStamp.assign(count, 0);
   GoalOf.assign(count, 0);
   Generation = 0;
@@ -78,28 +83,47 @@ void CNavGrid::ForCellsIn(const SGroundRect& area, const auto& visit) const {
 }
 
 void CNavGrid::Block(const SGroundRect& area) {
+  ++CostsVersion;
   ForCellsIn(area, [this](int i) { Costs[static_cast<size_t>(i)] = kInfinity; });
 }
 
 void CNavGrid::AddCost(const SGroundRect& area, float extra) {
+  ++CostsVersion;
   ForCellsIn(area, [this, extra](int i) { Costs[static_cast<size_t>(i)] += extra; });
 }
 
 void CNavGrid::AddWallMargin(float distance, float extra) {
   if (Costs.empty()) return;
+  ++CostsVersion;
   const int rings = static_cast<int>(std::ceil(distance / Cell));
-  std::vector<std::uint8_t>& near = NearWall;
-  near.assign(Costs.size(), 0);
+  // A cell is near a wall when a blocked cell lies within `rings` cells on both axes: the
+  // square around it, taken as the blocked cells spread along the rows, then those rows
+  // spread along the columns (byte loops over whole rows).
+  const size_t width = static_cast<size_t>(Width);
+  const size_t count = Costs.size();
+  std::vector<std::uint8_t>& blocked = NearWall;
+  std::vector<std::uint8_t>& along_rows = NearWallInRow;
+  std::vector<std::uint8_t>& near = NearWall;  // the blocked cells are not read again
+  blocked.resize(count);
+  for (size_t i = 0; i < count; ++i) blocked[i] = std::fabs(Costs[i]) < kInfinity ? 0 : 1;
+  along_rows.assign(count, 0);
+  for (size_t row = 0; row < count; row += width)
+    for (int dx = -rings; dx <= rings; ++dx) {
+      const size_t from = static_cast<size_t>(std::max(0, -dx));
+      const size_t to = static_cast<size_t>(std::max(0, std::min(Width, Width - dx)));
+      std::uint8_t* out = along_rows.data() + row;
+      const std::uint8_t* in = blocked.data() + row;
+      for (size_t x = from; x < to; ++x)
+        out[x] |= in[static_cast<size_t>(static_cast<std::ptrdiff_t>(x) + dx)];
+    }
+  near.assign(count, 0);
   for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      if (std::isfinite(Costs[static_cast<size_t>(y * Width + x)])) continue;
-      for (int dy = -rings; dy <= rings; ++dy)
-        for (int dx = -rings; dx <= rings; ++dx) {
-          const int nx = x + dx;
-          const int ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
-          near[static_cast<size_t>(ny * Width + nx)] = 1;
-        }
+    for (int dy = -rings; dy <= rings; ++dy) {
+      const int from_row = y + dy;
+      if (from_row < 0 || from_row >= Height) continue;
+      std::uint8_t* out = near.data() + static_cast<size_t>(y) * width;
+      const std::uint8_t* in = along_rows.data() + static_cast<size_t>(from_row) * width;
+      for (size_t x = 0; x < width; ++x) out[x] |= in[x];
     }
   for (size_t i = 0; i < Costs.size(); ++i)
     if (near[i] && std::isfinite(Costs[i])) Costs[i] += extra;
@@ -163,37 +187,88 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
   return true;
 }
 
+bool CNavGrid::CanReachAGoal(int start) {
+  const size_t count = Costs.size();
+  if (ReachVersion != CostsVersion || ReachStart != start || Reach.size() != count) {
+    ReachVersion = CostsVersion;
+    ReachStart = start;
+    Reach.assign(count, 0);  // rare: only searches that run long get here
+    const auto free = [this](int i) { return std::isfinite(Costs[static_cast<size_t>(i)]); };
+    Flood.clear();
+    const auto visit = [&](int i) {
+      const size_t u = static_cast<size_t>(i);
+      if (Reach[u] || !free(i)) return;
+      Reach[u] = 1;
+      Flood.push_back(i);
+    };
+    const auto neighbours = [&](int i) {
+      const int x = i % Width;
+      const int y = i / Width;
+      if (x > 0) visit(i - 1);
+      if (x + 1 < Width) visit(i + 1);
+      if (y > 0) visit(i - Width);
+      if (y + 1 < Height) visit(i + Width);
+    };
+    // The start itself may be blocked (a wall closed on the character): it still steps out.
+    Reach[static_cast<size_t>(start)] = 1;
+    neighbours(start);
+    while (!Flood.empty()) {
+      const int i = Flood.back();
+      Flood.pop_back();
+      neighbours(i);
+    }
+  }
+  for (const SGroundRect& target : Targets) {
+    bool reached = false;
+    ForCellsIn(target, [&](int i) {
+      const size_t u = static_cast<size_t>(i);
+      reached = reached || (GoalStamp[u] == Generation && Reach[u]);
+    });
+    if (reached) return true;
+  }
+  return false;
+}
+
 void CNavGrid::NextGeneration() {
-  if (++Generation != 0) return;
+  // A stamp holds the generation and, in its lowest bit, whether the cell is closed.
+  if (++Generation < (1u << 31)) return;
   std::fill(Stamp.begin(), Stamp.end(), 0);
-  std::fill(Closed.begin(), Closed.end(), 0);
   std::fill(GoalStamp.begin(), GoalStamp.end(), 0);
   Generation = 1;
 }
 
 int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
   // The distance to the nearest goal; with many goals the search is plain Dijkstra.
-  const auto heuristic = [&](int i) {
-    if (Targets.size() != 1) return 0.0f;
-    const SGroundRect& goal = Targets.front();
-    const glm::vec2 c = CenterOf(i);
+  const bool one_goal = Targets.size() == 1;
+  const SGroundRect goal = one_goal ? Targets.front() : SGroundRect{};
+  const auto heuristic_at = [&](int x, int y) {
+    if (!one_goal) return 0.0f;
+    const glm::vec2 c = Origin + glm::vec2((static_cast<float>(x) + 0.5f) * Cell,
+                                           (static_cast<float>(y) + 0.5f) * Cell);
     const float dx = std::max({goal.Min.x - c.x, 0.0f, c.x - goal.Max.x});
     const float dy = std::max({goal.Min.y - c.y, 0.0f, c.y - goal.Max.y});
     return Octile(dx, dy);
   };
+  const auto heuristic = [&](int i) { return heuristic_at(i % Width, i / Width); };
   Open.clear();
   G[static_cast<size_t>(start)] = 0;
   Parent[static_cast<size_t>(start)] = -1;
-  Stamp[static_cast<size_t>(start)] = Generation;
+  const std::uint32_t seen = Generation << 1;
+  const std::uint32_t closed = seen | 1;
+  Stamp[static_cast<size_t>(start)] = seen;
   Open.push_back({heuristic(start), start});
   int found = -1;
+  int pops = 0;
   while (!Open.empty()) {
+    // Most searches end within a few hundred cells; one still going may have no goal it can
+    // reach at all, and would then walk every cell it can reach before it gives up.
+    if (++pops == kReachCheckAfter && !CanReachAGoal(start)) break;
     std::pop_heap(Open.begin(), Open.end(), OpenLater{});
     const int current = Open.back().Index;
     Open.pop_back();
     const size_t cu = static_cast<size_t>(current);
-    if (Closed[cu] == Generation) continue;
-    Closed[cu] = Generation;
+    if (Stamp[cu] == closed) continue;
+    Stamp[cu] = closed;
     if (GoalStamp[cu] == Generation) {
       found = current;
       break;
@@ -217,11 +292,12 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
         const float length = (dx != 0 && dy != 0 ? kDiagonal : 1.0f) * Cell;
         const float g = G[cu] + length * step_cost;
         const size_t nu = static_cast<size_t>(next);
-        if (Stamp[nu] == Generation && G[nu] <= g) continue;
-        Stamp[nu] = Generation;
+        const bool seen_now = (Stamp[nu] | 1) == closed;
+        if (seen_now && G[nu] <= g) continue;
+        if (!seen_now) Stamp[nu] = seen;  // a closed cell stays closed
         G[nu] = g;
         Parent[nu] = current;
-        Open.push_back({g + heuristic(next), next});
+        Open.push_back({g + heuristic_at(nx, ny), next});
         std::push_heap(Open.begin(), Open.end(), OpenLater{});
       }
   }

@@ -29,6 +29,7 @@ struct SGroundRect {
   }
   // Distance from `p` to the nearest point of the area (0 inside).
   float DistanceTo(glm::vec2 p) const;
+  bool operator==(const SGroundRect&) const = default;
 };
 
 class CNavGrid {
@@ -43,6 +44,13 @@ class CNavGrid {
   void AddCost(const SGroundRect& area, float extra);
   // Cells within `distance` of a blocked cell cost `extra` more per unit: paths keep off walls.
   void AddWallMargin(float distance, float extra);
+  // The costs as they are now become the base that RestoreBase brings back (on the same area:
+  // a Reset in between makes the base meaningless).
+  void KeepAsBase() { BaseCosts = Costs; }
+  void RestoreBase() {
+    Costs = BaseCosts;
+    ++CostsVersion;
+  }
 
   bool IsBlocked(glm::vec2 p) const;
   float GetCellSize() const { return Cell; }
@@ -72,6 +80,11 @@ class CNavGrid {
   // The goal grown until it holds a free cell, or none past `max_growth`.
   std::optional<SGroundRect> Reachable(const SGroundRect& goal, float max_growth) const;
   void NextGeneration();
+  // Whether a goal cell of the current search can be reached from `start` at all. A step
+  // between free cells that the search allows (no corner cutting) is never needed between
+  // cells not already joined side by side, so this is a flood over free side neighbours, kept
+  // while the costs and the start stay: a long search that cannot succeed is stopped.
+  bool CanReachAGoal(int start);
   // From `start` to the first marked goal cell; the goal cell's index, or -1.
   int Search(int start, std::vector<glm::vec2>& path, float* cost);
 
@@ -79,18 +92,24 @@ class CNavGrid {
   float Cell = 1;
   int Width = 0;
   int Height = 0;
-  std::vector<float> Costs;            // per unit of length; infinite: blocked
+  std::vector<float> Costs;  // per unit of length; infinite: blocked
+  std::vector<float> BaseCosts;
   std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
+  std::vector<std::uint8_t> NearWallInRow;
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;
   std::vector<int> Parent;
-  std::vector<std::uint32_t> Stamp;
-  std::vector<std::uint32_t> Closed;
+  std::vector<std::uint32_t> Stamp;      // generation * 2, plus 1 once closed
   std::vector<std::uint32_t> GoalStamp;  // the cell is a goal cell in the current search
   std::vector<std::uint32_t> GoalOf;     // which goal
   std::vector<SGroundRect> Targets;      // the goals of the current search, grown
   std::vector<OpenEntry> Open;
   std::uint32_t Generation = 0;
+  std::uint64_t CostsVersion = 0;  // grows with every change of the costs
+  std::uint64_t ReachVersion = ~std::uint64_t{0};
+  int ReachStart = -1;
+  std::vector<std::uint8_t> Reach;  // 1: reachable from ReachStart
+  std::vector<int> Flood;
 };
 
 }  // namespace entourage

@@ -108,10 +108,20 @@ void CPlayPilot::BuildMap(bool through_sacrifices, bool over_wet_floors) {
   for (const SGateSpot& g : View.Gates) Include(lo, hi, g.Touch);
   for (const SSacrificeSpot& s : View.Sacrifices) Include(lo, hi, s.Area);
   if (View.Finish) Include(lo, hi, *View.Finish);
-  Map.Reset(lo - glm::vec2(kMapMargin), hi + glm::vec2(kMapMargin), kCellSize);
-
-  for (const SGroundRect& wall : View.Walls) Map.Block(wall.Grown(kBodyRadius));
-  Map.AddWallMargin(kWallMarginDistance, kWallMarginCost);
+  const glm::vec2 map_min = lo - glm::vec2(kMapMargin);
+  const glm::vec2 map_max = hi + glm::vec2(kMapMargin);
+  if (HasWallMap && map_min == WallMapMin && map_max == WallMapMax && View.Walls == WallMapWalls) {
+    Map.RestoreBase();
+  } else {
+    Map.Reset(map_min, map_max, kCellSize);
+    for (const SGroundRect& wall : View.Walls) Map.Block(wall.Grown(kBodyRadius));
+    Map.AddWallMargin(kWallMarginDistance, kWallMarginCost);
+    Map.KeepAsBase();
+    HasWallMap = true;
+    WallMapMin = map_min;
+    WallMapMax = map_max;
+    WallMapWalls = View.Walls;
+  }
   for (const SFloorSpot& floor : View.Floors) {
     const SGroundRect area = floor.Area.Grown(kFloorMargin);
     if (!floor.Wet)

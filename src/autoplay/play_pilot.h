@@ -76,6 +76,12 @@ class CPlayPilot {
 
   SLevelView View;
   CNavGrid Map;
+  // What the map's base (its walls and their margins) was built from: built again only when
+  // the area or the walls change.
+  bool HasWallMap = false;
+  glm::vec2 WallMapMin{0, 0};
+  glm::vec2 WallMapMax{0, 0};
+  std::vector<SGroundRect> WallMapWalls;
   std::vector<glm::vec2> Path;
   std::vector<SGroundRect> Goals;  // the candidates of one choice, reused
   std::vector<engine::ObjectId> GoalIds;

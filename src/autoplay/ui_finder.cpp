@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/tab_to_play_receiver.h"
+#include "autoplay/scene_lists.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -30,7 +31,7 @@ std::optional<glm::vec2> FindButton(engine::World& world, std::string_view opera
   // only when no plainer one is there.
   std::optional<glm::vec2> best;
   size_t best_bindings = 0;
-  for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+  for (engine::Button* button : SceneComponents<engine::Button>(world)) {
     if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
     engine::SceneObject& object = button->GetSceneObject();
     if (!engine::CanvasGroup::AllowsInteraction(object)) continue;
@@ -50,7 +51,7 @@ std::optional<glm::vec2> FindButton(engine::World& world, std::string_view opera
 }
 
 std::optional<glm::vec2> FindTapToPlay(engine::World& world) {
-  for (const CTabToPlayReceiver* receiver : world.FindObjectsOfType<CTabToPlayReceiver>()) {
+  for (const CTabToPlayReceiver* receiver : SceneComponents<CTabToPlayReceiver>(world)) {
     if (!receiver->IsActiveAndEnabled()) continue;
     const engine::SceneObject& object = receiver->GetSceneObject();
     const engine::RectTransform* rect = engine::RectTransform::Of(object);

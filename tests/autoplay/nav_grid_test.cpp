@@ -94,5 +94,48 @@ TEST(NavGrid, CostlyCellsAreWalkedRoundWhenThereIsRoom) {
     EXPECT_FALSE(p.x > 4 && p.x < 16 && p.y > 8 && p.y < 12) << p.x << ", " << p.y;
 }
 
+// A walled-in goal on a map large enough that the search would walk thousands of cells
+// before giving up; the same start on a rebuilt map sees the change.
+TEST(NavGrid, FarUnreachableGoalsAreGivenUpAndARebuiltMapIsSeenAfresh) {
+  const SGroundRect goal = SGroundRect::Around({75, 75}, 1);
+  const auto build = [&](CNavGrid& map, bool closed) {
+    map.Reset({0, 0}, {100, 100}, 0.5f);
+    if (!closed) return;
+    for (const SGroundRect& side :
+         {SGroundRect{{70, 70}, {80, 71}}, SGroundRect{{70, 79}, {80, 80}},
+          SGroundRect{{70, 70}, {71, 80}}, SGroundRect{{79, 70}, {80, 80}}})
+      map.Block(side);
+  };
+  CNavGrid map;
+  std::vector<glm::vec2> path;
+  // Two goals make the search a plain flood of costs that walks thousands of cells.
+  const auto reach = [&](glm::vec2 from, const SGroundRect& to, float* cost = nullptr) {
+    const SGroundRect goals[2] = {to, to};
+    size_t reached = 0;
+    return map.FindPathToNearest(from, goals, path, reached, cost);
+  };
+  build(map, true);
+  EXPECT_FALSE(reach({5, 5}, goal));
+  EXPECT_TRUE(path.empty());
+  // Another goal from the same start, in the open, is still found.
+  EXPECT_TRUE(reach({5, 5}, SGroundRect::Around({95, 5}, 1)));
+  // The pen opened: the same start on a map of the same size reaches it.
+  build(map, false);
+  float cost = 0;
+  ASSERT_TRUE(reach({5, 5}, goal, &cost));
+  EXPECT_GT(cost, 90.0f);
+  // Closed again through a kept base.
+  build(map, true);
+  map.KeepAsBase();
+  map.Reset({0, 0}, {100, 100}, 0.5f);
+  EXPECT_TRUE(reach({5, 5}, goal));
+  map.RestoreBase();
+  EXPECT_FALSE(reach({5, 5}, goal));
+  // A character standing in the inner half of the pen's wall steps in, not out.
+  ASSERT_TRUE(map.IsBlocked({70.75f, 75}));
+  EXPECT_TRUE(reach({70.75f, 75}, goal));
+  EXPECT_FALSE(reach({70.75f, 75}, SGroundRect::Around({5, 5}, 1)));
+}
+
 }  // namespace
 }  // namespace entourage

@@ -112,6 +112,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto self = std::move(siblings[current]);
   siblings.erase(siblings.begin() + current);
   siblings.insert(siblings.begin() + index, std::move(self));
+  Owner->NoteStructureChange();
 }
 
 void SceneObject::DetachChildren() {
@@ -247,6 +248,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->Owner = this;
   Components.push_back(std::move(component));
+  Owner->NoteStructureChange();
   // An active object creates the component inside the call.
   if (ActiveInHierarchy) Owner->ActivateComponent(*raw);
   return raw;

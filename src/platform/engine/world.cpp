@@ -1,6 +1,7 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -15,6 +16,9 @@ World* gCurrent = nullptr;
 std::unique_ptr<SceneObject> MakeRoot(World& world, const char* name) {
   return std::make_unique<SceneObject>(world, name);
 }
+
+// One counter for every world: a structure version names one moment of one world.
+std::atomic<std::uint64_t> gStructureVersions{0};
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
@@ -44,6 +48,7 @@ World::World(std::string content_dir) : ContentDir(std::move(content_dir)) {
   TemplateRoot->ActiveSelf = false;
   TemplateRoot->ActiveInHierarchy = false;
   ValidateEveryFrame = ValidationAskedFor();
+  NoteStructureChange();
 }
 
 World::~World() {
@@ -61,6 +66,10 @@ World::~World() {
 }
 
 World* World::Current() { return gCurrent; }
+
+void World::NoteStructureChange() {
+  StructureVersion = gStructureVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // ---- the frame -------------------------------------------------------------------------
 
@@ -355,6 +364,7 @@ void World::DontDestroyOnLoad(SceneObject* object) {
 }
 
 void World::ProcessDestroys() {
+  if (!DestroyComponents.empty() || !DestroyObjects.empty()) NoteStructureChange();
   // Destroys queued by destruction hooks are handled in the same pass.
   for (size_t i = 0; i < DestroyComponents.size(); ++i) {
     Component* c = DestroyComponents[i].Get();
@@ -473,6 +483,7 @@ void World::LoadSceneNow(std::string_view name,
 }
 
 void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
+  NoteStructureChange();
   for (auto& s : Services) s->OnSceneUnloading();
   TearDown(*SceneRoot);
   SceneRoot.reset();
@@ -482,6 +493,7 @@ void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
   SceneRoot->RootFlag = true;
   SceneRoot->ActiveSelf = true;
   ActiveSceneName = std::move(name);
+  NoteStructureChange();
   // Every creation and activation hook of the scene runs here, before any first frame.
   SceneRoot->RefreshActiveInHierarchy();
   Activate(*SceneRoot);

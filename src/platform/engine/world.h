@@ -130,7 +130,17 @@ class World {
   // Grows whenever an object changes parent: what services derive from the hierarchy is
   // stale once it has moved on.
   std::uint64_t GetHierarchyVersion() const { return HierarchyVersion; }
-  void NoteHierarchyChange() { ++HierarchyVersion; }
+  void NoteHierarchyChange() {
+    ++HierarchyVersion;
+    NoteStructureChange();
+  }
+  // Changes whenever the set or the order of scene objects and components may have changed:
+  // an object created, attached, moved in the hierarchy or among its siblings, a component
+  // added, a destroy carried out, a scene loaded. A list of components found by type is
+  // current while this stays the same. The values are unique across every world of the
+  // process, so a value seen in one world never matches another's.
+  std::uint64_t GetStructureVersion() const { return StructureVersion; }
+  void NoteStructureChange();
   // Validation: the engine's invariants (validate.cpp) checked after every frame. Off unless
   // switched on: validation builds (ENTOURAGE_VALIDATE) and an environment with
   // ENTOURAGE_VALIDATE=1 (the test suite sets it) switch it on for every world; release play
@@ -157,6 +167,7 @@ class World {
 
  private:
   std::uint64_t HierarchyVersion = 0;
+  std::uint64_t StructureVersion = 0;
   void RunPhysicsTicks();
   void RunApplicationEvents();
   void RunFirstFrames();

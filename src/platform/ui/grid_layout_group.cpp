@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/scene_object.h"
@@ -80,6 +81,19 @@ void GridLayoutGroup::LayOut(const RectFrame& self) {
     Place(*child, start + glm::vec2(col, row) * (CellSize + Spacing), CellSize);
     ++index;
   }
+}
+
+std::uint64_t GridLayoutGroup::SettingsKey() const {
+  std::uint64_t key = LayoutGroup::SettingsKey();
+  for (float v : {CellSize.x, CellSize.y, Spacing.x, Spacing.y}) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = key * 1099511628211ull ^ bits;
+  }
+  for (int v : {static_cast<int>(StartCorner), static_cast<int>(StartAxis),
+                static_cast<int>(Constraint), ConstraintCount})
+    key = key * 1099511628211ull ^ static_cast<std::uint32_t>(v);
+  return key;
 }
 
 glm::vec2 GridLayoutGroup::GetPreferredSize() const {

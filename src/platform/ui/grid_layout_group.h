@@ -27,6 +27,7 @@ class GridLayoutGroup final : public LayoutGroup {
   void Describe(Fields& f) override;
   void LayOut(const RectFrame& self) override;
   glm::vec2 GetPreferredSize() const override;
+  std::uint64_t SettingsKey() const override;
 
   // Columns and rows for `count` cells inside `inner` (padding already taken off).
   glm::ivec2 GridSize(int count, glm::vec2 inner) const;

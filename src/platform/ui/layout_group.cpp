@@ -14,6 +14,13 @@ void UiPadding::Describe(Fields& f) {
   f("Bottom", Bottom);
 }
 
+std::uint64_t LayoutGroup::SettingsKey() const {
+  std::uint64_t key = static_cast<std::uint64_t>(ChildAlignment);
+  for (int v : {Padding.Left, Padding.Right, Padding.Top, Padding.Bottom})
+    key = key * 1099511628211ull ^ static_cast<std::uint32_t>(v);
+  return key;
+}
+
 RectTransform* LayoutGroup::LaidOutRect(const SceneObject& child) {
   if (!child.IsActiveInHierarchy()) return nullptr;
   RectTransform* rect = RectTransform::Of(child);

@@ -8,6 +8,7 @@
 // else nothing (0). Sizes a group does not control stay the child's own.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class LayoutGroup : public Component {
   virtual void LayOut(const RectFrame& self) = 0;
   // The size that holds every child, padding included.
   virtual glm::vec2 GetPreferredSize() const = 0;
+  // A digest of the settings the layout reads (padding, alignment, spacing, ...): the UI
+  // service lays out again when it changes.
+  virtual std::uint64_t SettingsKey() const;
 
   // What a layout reads for one child rect (see the top of this file).
   static glm::vec2 PreferredSizeOf(const RectTransform& rect);

@@ -1,6 +1,7 @@
 #include "platform/ui/linear_layout_group.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/scene_object.h"
@@ -16,6 +17,15 @@ void LinearLayoutGroup::Describe(Fields& f) {
   f("ChildControlHeight", ChildControlHeight);
   f("ChildForceExpandWidth", ChildForceExpandWidth);
   f("ChildForceExpandHeight", ChildForceExpandHeight);
+}
+
+std::uint64_t LinearLayoutGroup::SettingsKey() const {
+  std::uint32_t spacing = 0;
+  std::memcpy(&spacing, &Spacing, sizeof spacing);
+  const std::uint32_t flags = (ChildControlWidth ? 1u : 0u) | (ChildControlHeight ? 2u : 0u) |
+                              (ChildForceExpandWidth ? 4u : 0u) |
+                              (ChildForceExpandHeight ? 8u : 0u) | (Axis ? 16u : 0u);
+  return (LayoutGroup::SettingsKey() * 1099511628211ull ^ spacing) * 1099511628211ull ^ flags;
 }
 
 glm::vec2 LinearLayoutGroup::BaseSize(const RectTransform& child, glm::vec2 own_size) const {

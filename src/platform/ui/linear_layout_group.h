@@ -24,6 +24,7 @@ class LinearLayoutGroup : public LayoutGroup {
   void Describe(Fields& f) override;
   void LayOut(const RectFrame& self) override;
   glm::vec2 GetPreferredSize() const override;
+  std::uint64_t SettingsKey() const override;
 
   int GetAxis() const { return Axis; }  // 0: horizontal, 1: vertical
 

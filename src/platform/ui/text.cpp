@@ -7,6 +7,7 @@
 namespace engine {
 
 void Text::Describe(Fields& f) {
+  ++Revision;  // the fields may be written
   f("Text", Content);
   f("FontSize", FontSize);
   f("Color", Color);

@@ -2,6 +2,7 @@
 // label never stands between a finger and the button under it.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
@@ -24,10 +25,15 @@ class Text final : public Graphic {
 
   const std::string& GetText() const { return Content; }
   void SetText(std::string_view text) {
-    Content.assign(text);
-  }  // keeps its buffer: no allocation per frame
+    if (text == Content) return;
+    Content.assign(text);  // keeps its buffer: no allocation per frame
+    ++Revision;
+  }
   int GetFontSize() const { return FontSize; }
-  void SetFontSize(int size) { FontSize = size > 0 ? size : 1; }
+  void SetFontSize(int size) {
+    FontSize = size > 0 ? size : 1;
+    ++Revision;
+  }
   ETextAnchor GetAlignment() const { return Alignment; }
   void SetAlignment(ETextAnchor alignment) { Alignment = alignment; }
   bool GetBestFit() const { return BestFit; }
@@ -48,6 +54,8 @@ class Text final : public Graphic {
   glm::vec2 GetPreferredSize() const;
   float GetPreferredWidth() const { return GetPreferredSize().x; }
   float GetPreferredHeight() const { return GetPreferredSize().y; }
+  // Changes whenever what the text measures (its words, its font size) may have changed.
+  std::uint32_t GetRevision() const { return Revision; }
 
  private:
   std::string Content;
@@ -59,6 +67,7 @@ class Text final : public Graphic {
   EHorizontalWrapMode HorizontalOverflow = EHorizontalWrapMode::Wrap;
   EVerticalWrapMode VerticalOverflow = EVerticalWrapMode::Truncate;
   bool ClipToRect = false;
+  std::uint32_t Revision = 0;
 };
 
 }  // namespace engine

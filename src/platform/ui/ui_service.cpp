@@ -1,6 +1,7 @@
 #include "platform/ui/ui_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,10 +18,12 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/content_size_fitter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_element.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/virtual_joystick.h"
 
 namespace engine {
@@ -33,6 +36,48 @@ struct UiService::VisitState {
   UiRect Clip;
   int SortOrder = 0;
 };
+
+namespace {
+
+// The UI parts of a root canvas's object: its rect's, found once per change of its
+// components, when it has a rect and no more graphics than a rect keeps; else by casts.
+struct RootParts {
+  RectTransform* Rect = nullptr;
+  const CanvasGroup* Group = nullptr;
+  LayoutGroup* Layout = nullptr;
+  std::array<const Graphic*, 8> Graphics{};
+  int GraphicCount = 0;
+  bool AllGraphics = true;  // false: more than Graphics holds, look them up by casts
+};
+
+RootParts PartsOfRoot(const SceneObject& root) {
+  RootParts out;
+  out.Rect = RectTransform::Of(root);
+  if (out.Rect && out.Rect->GetParts().GraphicCount < RectParts::kMaxGraphics) {
+    const RectParts& parts = out.Rect->GetParts();
+    out.Group = parts.Group;
+    out.Layout = parts.Layout;
+    for (int i = 0; i < parts.GraphicCount; ++i)
+      out.Graphics[out.GraphicCount++] = parts.Graphics[i];
+    return out;
+  }
+  out.Group = root.GetComponent<CanvasGroup>();
+  out.Layout = root.GetComponent<LayoutGroup>();
+  out.AllGraphics = false;
+  return out;
+}
+
+template <class Visit>
+void ForRootGraphics(const SceneObject& root, const RootParts& parts, const Visit& visit) {
+  if (parts.AllGraphics) {
+    for (int i = 0; i < parts.GraphicCount; ++i) visit(*parts.Graphics[i]);
+    return;
+  }
+  for (const auto& c : root.GetComponents())
+    if (const auto* graphic = dynamic_cast<const Graphic*>(c.get())) visit(*graphic);
+}
+
+}  // namespace
 
 // ---- screen and text ---------------------------------------------------------------------
 
@@ -128,28 +173,145 @@ void UiService::CollectRootCanvases() {
   }
 }
 
-void UiService::UpdateLayout() {
-  Items.clear();
+UiService::NodeState UiService::StateOf(const SceneObject& object, const RectTransform* rect) {
+  NodeState s;
+  s.Object = &object;
+  s.Rect = rect;
+  s.Active = object.IsActiveInHierarchy();
+  if (!rect || !s.Active) return s;
+  s.Position = object.GetLocalPosition();
+  s.Rotation = object.GetLocalRotation();
+  s.Scale = object.GetLocalScale();
+  s.AnchorMin = rect->AnchorMin;
+  s.AnchorMax = rect->AnchorMax;
+  s.Pivot = rect->Pivot;
+  s.SizeDelta = rect->SizeDelta;
+  s.Anchored = rect->AnchoredPosition;
+  const RectParts& parts = rect->GetParts();
+  std::uint32_t flags = 0, bit = 1;
+  auto flag = [&](bool on) {
+    if (on) flags |= bit;
+    bit <<= 1;
+  };
+  flag(parts.CanvasPart && parts.CanvasPart->IsEnabled());
+  flag(parts.Layout && parts.Layout->IsEnabled());
+  flag(parts.Fitter && parts.Fitter->IsEnabled());
+  flag(parts.Mask && parts.Mask->IsEnabled());
+  flag(parts.Joystick && parts.Joystick->IsEnabled());
+  flag(parts.Element && parts.Element->IsEnabled());
+  flag(parts.TextPart && parts.TextPart->IsEnabled());
+  if (const CanvasGroup* group = parts.Group) {
+    flag(group->IsEnabled());
+    flag(group->GetBlocksRaycasts());
+    flag(group->GetIgnoreParentGroups());
+    s.Alpha = group->GetAlpha();
+  }
+  for (int i = 0; i < parts.GraphicCount; ++i) {
+    flag(parts.Graphics[i]->IsEnabled());
+    flag(parts.Graphics[i]->IsDestroyQueued());
+  }
+  s.Flags = flags;
+  if (parts.Layout) s.Settings = parts.Layout->SettingsKey();
+  if (parts.Fitter)
+    s.Settings = s.Settings * 31 + static_cast<std::uint64_t>(parts.Fitter->HorizontalFit) * 7 +
+                 static_cast<std::uint64_t>(parts.Fitter->VerticalFit) + 1;
+  if (const LayoutElement* element = parts.Element)
+    s.Element = {element->IgnoreLayout ? 1.0f : 0.0f, element->PreferredWidth,
+                 element->PreferredHeight};
+  if (parts.TextPart) s.TextRevision = parts.TextPart->GetRevision() + 1;
+  return s;
+}
+
+UiService::RootState UiService::StateOf(const Canvas& canvas) {
+  RootState s;
+  const SceneObject& root = canvas.GetSceneObject();
+  s.Root = &canvas;
+  s.World = root.GetLocalToWorld();
+  s.Settings = {static_cast<float>(canvas.RenderMode), static_cast<float>(canvas.ScaleMode),
+                canvas.ScaleFactor, canvas.MatchWidthOrHeight};
+  s.Reference = canvas.ReferenceResolution;
+  s.SortOrder = canvas.SortOrder;
+  std::uint32_t flags = 0, bit = 1;
+  auto flag = [&](bool on) {
+    if (on) flags |= bit;
+    bit <<= 1;
+  };
+  const RootParts parts = PartsOfRoot(root);
+  ForRootGraphics(root, parts, [&](const Graphic& graphic) {
+    flag(graphic.IsEnabled());
+    flag(graphic.IsDestroyQueued());
+  });
+  if (const CanvasGroup* group = parts.Group) {
+    flag(group->IsEnabled());
+    flag(group->GetBlocksRaycasts());
+    s.Alpha = group->GetAlpha();
+  }
+  if (const LayoutGroup* layout = parts.Layout) {
+    flag(layout->IsEnabled());
+    s.Layout = layout->SettingsKey();
+  }
+  if (const RectTransform* rect = parts.Rect) {
+    s.SizeDelta = rect->GetSizeDelta();
+    s.Pivot = rect->GetPivot();
+  }
+  s.Flags = flags;
+  return s;
+}
+
+bool UiService::IsLayoutCurrent() {
+  NowIsValid = false;
   CollectRootCanvases();
+  if (!LaidOut || LaidOutStructure != Owner.GetStructureVersion() ||
+      LaidOutScreen != GetScreenSize() || LaidOutMeasurer != MeasurerVersion ||
+      Roots.size() != RootStates.size())
+    return false;
+  RootsNow.clear();
+  for (const Canvas* canvas : Roots) RootsNow.push_back(StateOf(*canvas));
+  if (RootsNow != RootStates) return false;
+  if (Settled) {
+    size_t i = 0;
+    while (i < Nodes.size() && StateOf(*Nodes[i].first, Nodes[i].second) == NodeStates[i]) ++i;
+    if (i == Nodes.size()) return true;
+  }
+  // A pass runs: what it starts from tells whether it moves anything itself.
+  NodesNow.clear();
+  for (const auto& [object, rect] : Nodes) NodesNow.push_back(StateOf(*object, rect));
+  NowIsValid = true;
+  return false;
+}
+
+void UiService::UpdateLayout() {
+  if (IsLayoutCurrent()) return;
+  ++LayoutPasses;
+  Items.clear();
+  Nodes.clear();
   for (Canvas* canvas : Roots) LayOutCanvas(*canvas);
+  // What the pass left behind, for the next check.
+  RootStates.clear();
+  for (const Canvas* canvas : Roots) RootStates.push_back(StateOf(*canvas));
+  NodeStates.clear();
+  for (const auto& [object, rect] : Nodes) NodeStates.push_back(StateOf(*object, rect));
+  Settled = NowIsValid && NodesNow == NodeStates;
+  LaidOut = true;
+  LaidOutStructure = Owner.GetStructureVersion();
+  LaidOutScreen = GetScreenSize();
+  LaidOutMeasurer = MeasurerVersion;
 }
 
 void UiService::LayOutCanvas(Canvas& canvas) {
   SceneObject& root = canvas.GetSceneObject();
   const RectFrame frame = canvas.ComputeFrame();
-  if (RectTransform* rect = root.GetComponent<RectTransform>()) rect->Cached = frame;
+  const RootParts parts = PartsOfRoot(root);
+  if (parts.Rect) parts.Rect->Cached = frame;
   VisitState state;
   state.SortOrder = canvas.SortOrder;
-  if (const CanvasGroup* group = root.GetComponent<CanvasGroup>(); group && group->IsEnabled()) {
+  if (const CanvasGroup* group = parts.Group; group && group->IsEnabled()) {
     state.Alpha = group->GetAlpha();
     state.BlocksRaycasts = group->GetBlocksRaycasts();
   }
-  for (const auto& c : root.GetComponents())
-    if (const auto* graphic = dynamic_cast<const Graphic*>(c.get()))
-      AddGraphic(*graphic, frame, state);
+  ForRootGraphics(root, parts, [&](const Graphic& graphic) { AddGraphic(graphic, frame, state); });
   if (root.GetChildCount() == 0) return;
-  if (LayoutGroup* layout = root.GetComponent<LayoutGroup>(); layout && layout->IsEnabled())
-    layout->LayOut(frame);
+  if (LayoutGroup* layout = parts.Layout; layout && layout->IsEnabled()) layout->LayOut(frame);
   const glm::mat4 scene = root.GetLocalToWorld();
   if (std::fabs(glm::determinant(scene)) < 1e-12f) return;  // a canvas object scaled to nothing
   const glm::mat4 inverse = glm::inverse(scene);
@@ -159,8 +321,12 @@ void UiService::LayOutCanvas(Canvas& canvas) {
 
 void UiService::Visit(SceneObject& object, const RectFrame& parent, const glm::mat4& parent_scene,
                       const glm::mat4& parent_scene_inverse, const VisitState& inherited) {
-  if (!object.IsActiveInHierarchy()) return;
+  if (!object.IsActiveInHierarchy()) {
+    Nodes.emplace_back(&object, nullptr);
+    return;
+  }
   RectTransform* rect = RectTransform::Of(object);
+  Nodes.emplace_back(&object, rect);
   if (!rect) return;  // not a widget (a camera under the canvas object, say)
   const RectParts& parts = rect->GetParts();
   if (parts.CanvasPart && !parts.CanvasPart->IsEnabled()) return;  // a nested canvas switched off
@@ -331,6 +497,9 @@ void UiService::OnEndFrame() {
 
 void UiService::OnSceneUnloading() {
   Items.clear();
+  Nodes.clear();
+  NodeStates.clear();
+  LaidOut = false;
   Press = nullptr;
 }
 

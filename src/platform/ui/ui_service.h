@@ -17,10 +17,21 @@
 // The pass runs again at the end of the frame (step 6, after destroys and a scene load), so
 // every frame ends laid out, drawn or not; BuildCanvasDrawList runs it once more (it changes
 // nothing then, unless the screen size changed).
+//
+// A pass is skipped when nothing it reads has changed since the last one and that one left
+// everything as it found it (a pass that moved something, a size fitter under a layout group
+// say, runs again the next time, as it always did). What it reads: the scene's structure
+// (World::GetStructureVersion), the screen size and the text measurer, the root canvases and
+// their settings and transforms, and for every object it visited the active flag, the local
+// transform, the rect's fields, the UI components' enabled flags, a canvas group's alpha and
+// flags, a layout group's settings, a size fitter's modes, a layout element's sizes and a
+// text's revision.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -37,6 +48,7 @@ namespace engine {
 class Camera;
 class Canvas;
 class Graphic;
+class RectTransform;
 class VirtualJoystick;
 
 // One graphic as the last layout pass found it, in drawing order.
@@ -95,6 +107,10 @@ class UiService final : public WorldService {
   void UpdateLayout();
   // The graphics of the last layout pass in drawing order. Valid until the next destroys.
   std::span<const UiDrawItem> GetDrawItems() const { return Items; }
+  // The next layout pass runs whatever changed (benchmarks; a change the check cannot see).
+  void InvalidateLayout() { LaidOut = false; }
+  // How many layout passes ran (skipped ones not counted).
+  std::uint64_t GetLayoutPassCount() const { return LayoutPasses; }
 
   // Engine side: canvases and joysticks join while active and enabled.
   void AddCanvas(Canvas& canvas);
@@ -109,6 +125,39 @@ class UiService final : public WorldService {
  private:
   struct VisitState;
   enum class Phase { Down, Up, Click };
+  // What a layout pass reads of one object it visited.
+  struct NodeState {
+    const SceneObject* Object = nullptr;
+    const RectTransform* Rect = nullptr;
+    bool Active = false;
+    std::uint32_t Flags = 0;  // enabled flags of the UI components beside the rect
+    glm::vec3 Position{0};
+    glm::quat Rotation{1, 0, 0, 0};
+    glm::vec3 Scale{0};
+    glm::vec2 AnchorMin{0}, AnchorMax{0}, Pivot{0}, SizeDelta{0}, Anchored{0};
+    glm::vec3 Element{0};  // ignore flag, preferred width and height
+    float Alpha = 1;
+    std::uint64_t Settings = 0;  // layout group, size fitter
+    std::uint32_t TextRevision = 0;
+    bool operator==(const NodeState&) const = default;
+  };
+  // What it reads of a root canvas.
+  struct RootState {
+    const Canvas* Root = nullptr;
+    glm::mat4 World{1};
+    glm::vec4 Settings{0};  // render and scale modes, scale factor, match
+    glm::vec2 Reference{0};
+    int SortOrder = 0;
+    std::uint32_t Flags = 0;
+    float Alpha = 1;
+    std::uint64_t Layout = 0;
+    glm::vec2 SizeDelta{0}, Pivot{0};
+    bool operator==(const RootState&) const = default;
+  };
+  static NodeState StateOf(const SceneObject& object, const RectTransform* rect);
+  static RootState StateOf(const Canvas& canvas);
+  // Whether the last pass is still what a pass would give now (see the top of the file).
+  bool IsLayoutCurrent();
 
   void CollectRootCanvases();
   void LayOutCanvas(Canvas& canvas);
@@ -129,6 +178,20 @@ class UiService final : public WorldService {
   // Reused every frame, so a steady frame allocates nothing.
   std::vector<Canvas*> Roots;
   std::vector<UiDrawItem> Items;
+  // The dirty check: the objects the last pass visited in order, what it left them as, and
+  // the same read again before this pass.
+  std::vector<std::pair<const SceneObject*, const RectTransform*>> Nodes;
+  std::vector<NodeState> NodeStates;
+  std::vector<NodeState> NodesNow;
+  std::vector<RootState> RootStates;
+  std::vector<RootState> RootsNow;
+  std::uint64_t LaidOutStructure = 0;
+  glm::vec2 LaidOutScreen{0, 0};
+  int LaidOutMeasurer = -1;
+  bool LaidOut = false;     // a pass ran since the last scene unload
+  bool Settled = false;     // and found everything as it left it
+  bool NowIsValid = false;  // NodesNow was read over the same objects
+  std::uint64_t LayoutPasses = 0;
   std::vector<Ref<Component>> Receivers;
   Ref<SceneObject> Press;
   bool PointerOverUi = false;
