@@ -3,7 +3,8 @@
 sequence, every level scene and the prefabs levels are built from.
 
     tools/make_levels.py           write content/ and print one line per level
-    tools/make_levels.py --check   write nothing; fail when a file on disk differs
+    tools/make_levels.py --check   write nothing; fail when a file on disk differs or a
+                                   level's coins are not as planned
     ... --game build/release/src/entourage
                                    also ask the game for every level's plan (`entourage plan
                                    LEVEL --json`) and fail where the game's attraction rule or
@@ -591,9 +592,13 @@ def prefabs(order):
 # gates: the events along the track in order: D a gate that opens for a crowd, T a toll.
 # door, toll: the share of the followers the bot can have gathered that a gate asks for and a
 #   toll takes.
+# coins: how many coins lie on the track (every level has some: --check fails on a level
+#   without coins or with fewer than planned); coin_lanes: the lanes they may lie in.
 
 LEVELS = [
-    dict(scene="Level01", crowd={"N": 14}, gates="D", door=0.4),
+    # The first level pays: its coins lie in the middle lane, on the way from the crowd through
+    # the gate to the finish, so a first win collects some.
+    dict(scene="Level01", crowd={"N": 14}, gates="D", door=0.4, coins=10, coin_lanes=[0.0]),
     dict(scene="Level02", crowd={"N": 12, "MMM": 4, "GGG": 4}, gates="D", door=0.4, coins=8),
     dict(scene="Level03", crowd={"N": 8, "MMM": 5, "BBB": 5, "GGG": 4, "MMB": 4, "WWW": 2}, gates="D",
          door=0.45, coins=12),
@@ -803,9 +808,9 @@ class Level:
                 person["pos"] = (4.2 * math.cos(ang), (a + b) / 2 + 4.2 * math.sin(ang))
 
     def place_coins(self, count):
-        """Runs of five coins in one of three lanes; a level with many coins gets more runs
-        side by side."""
-        lanes = [-4.0, 0.0, 4.0]
+        """Runs of five coins in one of three lanes (or the level's own coin_lanes); a level
+        with many coins gets more runs side by side."""
+        lanes = self.t.get("coin_lanes", [-4.0, 0.0, 4.0])
         taken = set()
         coins = []
         while len(coins) < count:
@@ -1069,6 +1074,26 @@ def differences_from_game(level, plan):
     return out
 
 
+def coin_problems(level):
+    """What is wrong with a level's coins: none planned, fewer placed than planned (the
+    track had no room), or a scene on disk that holds another number of them."""
+    planned = level.t.get("coins", 0)
+    out = []
+    if planned <= 0:
+        out.append(f"{level.scene}: no coins planned; every level pays some")
+    if len(level.coins) != planned:
+        out.append(f"{level.scene}: {planned} coins planned, {len(level.coins)} placed")
+    path = CONTENT / "scenes" / f"{level.scene}.json"
+    if path.exists():
+        def count(o):
+            own = 1 if o.get("prefab") == "LevelCoin" else 0
+            return own + sum(count(c) for c in o.get("children", []))
+        on_disk = sum(count(o) for o in json.loads(path.read_text()).get("objects", []))
+        if on_disk != planned:
+            out.append(f"{level.scene}: {planned} coins planned, the scene on disk holds {on_disk}")
+    return out
+
+
 def startup_scene():
     entries = []
     titles = {t["scene"]: t for t in LEVELS}
@@ -1158,6 +1183,11 @@ def main():
         print(line)
     if stale:
         print("make_levels: out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    coins = [p for level in levels for p in coin_problems(level)]
+    for p in coins:
+        print("make_levels: " + p, file=sys.stderr)
+    if coins:
         return 1
     if args.game:
         differences = [d for level in levels for d in differences_from_game(level, game_plan(args.game, level.scene))]
