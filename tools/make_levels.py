@@ -181,11 +181,13 @@ def box(name, position, scale, colour, **extra):
     return entry
 
 
-def world_text(name, position, text, size=(400, 150), font=110, colour="#FFFFFF", scale=0.02):
-    """A world-space canvas with one text, facing the camera that looks along +z."""
+def world_text(name, position, text, size=(400, 150), font=110, colour="#FFFFFF", scale=0.02, off_hud=False):
+    """A world-space canvas with one text, facing the camera that looks along +z. With off_hud
+    the sign hides while it reaches into the HUD's top bar (a far gate's counter)."""
     return {"name": name, "position": vec(*position), "scale": [scale, scale, scale],
             "components": [{"type": "Canvas", "RenderMode": "WorldSpace"},
-                           {"type": "RectTransform", "Pivot": [0.5, 0.5], "SizeDelta": list(size)}],
+                           {"type": "RectTransform", "Pivot": [0.5, 0.5], "SizeDelta": list(size)}]
+                          + ([{"type": "CHudClearance"}] if off_hud else []),
             "children": [{"name": "Text", "components": [
                 {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Pivot": [0.5, 0.5],
                  "SizeDelta": [0, 0]},
@@ -257,7 +259,7 @@ def prefab_gate():
             box("PostRight", (half + 0.3, 1.5, 0), (0.7, 1.5, 0.7), "#37474F", mesh="Cylinder"),
             {"name": "Sign", "position": [0, 4.2, 0], "children": [
                 box("Board", (0, 0, 0.1), (7, 2.2, 0.2), "#263238"),
-                world_text("Count", (0, 0, -0.05), "0/5", size=(320, 100), font=80)]},
+                world_text("Count", (0, 0, -0.05), "0/5", size=(320, 100), font=80, off_hud=True)]},
             {"name": "Arrow", "active": False, "position": [0, 0.3, -10], "children": [
                 box("Shaft", (0, 0, -0.3), (0.3, 0.08, 1.2), "#FFD400"),
                 {"name": "Tip", "position": [0, 0, 0.4], "rotation": [0, 45, 0], "scale": [0.6, 0.08, 0.6],
@@ -285,7 +287,7 @@ def prefab_sacrifice_gate():
             {"name": "Sign", "position": [0, 4.6, 0], "children": [
                 box("Board", (0, 0, 0.1), (7, 2.2, 0.2), "#4A0E0E"),
                 world_text("Title", (0, 0.55, -0.05), "TOLL", size=(320, 60), font=50, colour="#FFCDD2"),
-                world_text("Count", (0, -0.3, -0.05), "0/3", size=(320, 90), font=76)]},
+                world_text("Count", (0, -0.3, -0.05), "0/3", size=(320, 90), font=76, off_hud=True)]},
         ],
     }
 
@@ -459,7 +461,7 @@ def prefab_creation_area(order):
                 box(f"Bulb{i}", (-8.4 + 1.2 * i, 6.1, 9.1), (0.35, 0.35, 0.35), "#FFF59D", mesh="Sphere")
                 for i in range(15)]},
             {"name": "Signs", "children": [
-                world_text("Title", (0, 4.1, 9.2), "MAKE YOUR STAR", size=(900, 120), font=96, colour="#FFD54F",
+                world_text("Title", (0, 3.7, 9.2), "MAKE YOUR STAR", size=(900, 120), font=72, colour="#FFD54F",
                            scale=0.012)]},
             {"name": "Stand", "children": [
                 box("Pedestal", (0, 0.15, 1), (2.6, 0.15, 2.6), "#FFD54F", mesh="Cylinder"),

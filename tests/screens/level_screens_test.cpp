@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window_front_end.h"
+#include "screens/hud_layout.h"
 #include "support/gl_leak_options.h"
 #include "support/offscreen_window.h"
 #include "ui/gameplay_ui_base.h"
@@ -86,8 +88,11 @@ constexpr const char* kCountdownLevel = "Level07";
 
 class LevelScreensTest : public ::testing::Test {
  protected:
+  // The window's size in pixels.
+  virtual glm::ivec2 WindowSize() const { return {540, 960}; }
+
   void SetUp() override {
-    Front = test::OpenOffscreenWindow();
+    Front = test::OpenOffscreenWindow(WindowSize().x, WindowSize().y);
     if (!Front) GTEST_SKIP() << "no OpenGL context on this machine";
     DataDir =
         fs::temp_directory_path() / ("entourage-screens-" + std::to_string(::getpid()) + "-" +
@@ -479,6 +484,65 @@ TEST_F(LevelScreensTest, TheSameSeedDrawsTheSameFrames) {
   for (size_t i = 0; i < first.size(); ++i) differing += first[i] != second[i] ? 1 : 0;
   EXPECT_EQ(differing, 0u);
 }
+
+// Every shipped screen, at the phone's shape and in a smaller window: no visible text, button
+// or labelled panel of the HUD covers another (a text inside its own button or card aside),
+// no text spills out of its rect, and no sign of the level covers the HUD.
+class HudLayoutTest : public LevelScreensTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  glm::ivec2 WindowSize() const override { return GetParam(); }
+
+  void Check(const std::string& screen) {
+    const glm::ivec2 size = WindowSize();
+    ASSERT_NO_FATAL_FAILURE(
+        Shoot("layout_" + std::to_string(size.x) + "x" + std::to_string(size.y) + "_" + screen));
+    const std::vector<std::string> offenders = test::FindHudOverlaps(*World, size.x, size.y);
+    std::string lines;
+    for (const std::string& o : offenders) lines += "\n  " + o;
+    EXPECT_TRUE(offenders.empty()) << screen << " at " << size.x << " x " << size.y << ":" << lines;
+  }
+};
+
+TEST_P(HudLayoutTest, NoTextOrButtonCoversAnotherOnAnyScreen) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  Step(90);
+  ASSERT_NO_FATAL_FAILURE(Check("main_menu"));
+
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntil([] { return CFuser::Instance && CFuser::Instance->GetIngredients().size() == 1; },
+                600, "an item in the fusing station"));
+  Step(40);
+  ASSERT_NO_FATAL_FAILURE(Check("creation"));
+
+  ASSERT_NO_FATAL_FAILURE(PlayToAFollowingCrowd());
+  ASSERT_NO_FATAL_FAILURE(Check("play_followers"));
+
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntil([] { return Level() && Level()->CanPlayerSlide; }, 6000, "the finish line-up"));
+  ASSERT_NO_FATAL_FAILURE(Check("lineup"));
+
+  ASSERT_TRUE(StepUntil([] { return Hud() && PanelShown(Hud()->PanalGameEndWithSuccess); }, 600));
+  Step(60);
+  ASSERT_NO_FATAL_FAILURE(Check("win"));
+
+  const int position = SequencePosition(kCountdownLevel);
+  ASSERT_GT(position, 0);
+  Close();
+  FreshData();
+  ASSERT_NO_FATAL_FAILURE(StoreProgress(position));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_NO_FATAL_FAILURE(PlayUntil(
+      [] { return Level() && !Level()->Hide && Level()->GetPlayer(); }, 1200, "the play area"));
+  ASSERT_TRUE(StepUntil([] { return Hud() && PanelShown(Hud()->PanalGameEndWithFail); }, 60 * 200));
+  Step(60);
+  ASSERT_NO_FATAL_FAILURE(Check("fail"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest,
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(360, 640)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace entourage
