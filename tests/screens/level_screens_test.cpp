@@ -525,6 +525,25 @@ TEST_P(HudLayoutTest, NoTextOrButtonCoversAnotherOnAnyScreen) {
   Step(60);
   ASSERT_NO_FATAL_FAILURE(Check("win"));
 
+  // The win screen's special button leads to the special scene, whose long name is the top
+  // bar's banner.
+  const glm::vec2 special = RectOf("Success/Card/SpecialButton").Center();
+  Idle.SetPointer(true, special);
+  Step();
+  Idle.SetPointer(false, special);
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        return World->GetActiveSceneName() == "Special01" && App() &&
+               App()->GetAppState() == EAppState::MainMenuEntered;
+      },
+      600))
+      << "the special button did not lead to the special scene's menu";
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntil([] { return Level() && !Level()->Hide && Level()->GetPlayer(); }, 1200,
+                "the special scene's play area"));
+  Step(30);
+  ASSERT_NO_FATAL_FAILURE(Check("special_play"));
+
   const int position = SequencePosition(kCountdownLevel);
   ASSERT_GT(position, 0);
   Close();
