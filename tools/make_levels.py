@@ -181,13 +181,16 @@ def box(name, position, scale, colour, **extra):
     return entry
 
 
-def world_text(name, position, text, size=(400, 150), font=110, colour="#FFFFFF", scale=0.02, off_hud=False):
+def world_text(name, position, text, size=(400, 150), font=110, colour="#FFFFFF", scale=0.02, off_hud=False,
+               translated=False):
     """A world-space canvas with one text, facing the camera that looks along +z. With off_hud
-    the sign hides while it reaches into the HUD's top bar (a far gate's counter)."""
+    the sign hides while it reaches into the HUD's top bar (a far gate's counter); a
+    translated sign is put into the player's language (content/Languages/)."""
     return {"name": name, "position": vec(*position), "scale": [scale, scale, scale],
             "components": [{"type": "Canvas", "RenderMode": "WorldSpace"},
                            {"type": "RectTransform", "Pivot": [0.5, 0.5], "SizeDelta": list(size)}]
-                          + ([{"type": "CHudClearance"}] if off_hud else []),
+                          + ([{"type": "CHudClearance"}] if off_hud else [])
+                          + ([{"type": "CTextLocalizer"}] if translated else []),
             "children": [{"name": "Text", "components": [
                 {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Pivot": [0.5, 0.5],
                  "SizeDelta": [0, 0]},
@@ -424,10 +427,14 @@ def prefab_creation_area(order):
     props = []
     for i, item in enumerate(ITEMS):
         mesh, colour = PROP_LOOK[item]
+        # The prop's name stands under its pedestal, in the prop's group: it goes with the prop.
+        label = world_text("Label", (0, 0.5, -2.4), "WEIGHTS" if item == "Weight" else item.upper(),
+                           size=(260, 70), font=52, colour="#37474F", scale=0.022, translated=True)
         props.append({"prefab": "LevelProp", "name": item + "Stand", "position": [-6 + 4 * i, 0, 0],
                       "overrides": {"Item": {"components": [
                           {"type": "MeshRenderer", "Mesh": mesh, "Color": colour},
-                          {"type": "CCombinableItem", "ItemType": item}]}}})
+                          {"type": "CCombinableItem", "ItemType": item}]}},
+                      "children": [label]})
     # A placed prop is twice its group's scale: 0.9 units across at the Props scale of 0.45.
     slots = [{"name": f"Slot{i}", "position": [-1.8 + 1.8 * i, 1.45, 0]} for i in range(3)]
     plates = [box(f"Plate{i}", (-1.8 + 1.8 * i, 1.02, 0), (1.2, 0.04, 1.2), "#FFF8E1", mesh="Cylinder")
@@ -441,10 +448,6 @@ def prefab_creation_area(order):
                          "overrides": {"Player": {"components": [
                              {"type": "CPlayerController", "CanMove": False, "Gender": gender}]},
                              "Player/CountCanvas/CountText": {"components": [{"type": "Text", "Text": ""}]}}})
-    # Names under the props; texts are not renderers, so they stay when a prop is taken.
-    labels = [world_text(item + "Label", (-6 + 4 * i, 0.5, -2.4), "WEIGHTS" if item == "Weight" else item.upper(),
-                         size=(260, 70), font=52, colour="#37474F", scale=0.022)
-              for i, item in enumerate(ITEMS)]
     return {
         "name": "LevelCreationArea",
         "children": [
@@ -462,7 +465,7 @@ def prefab_creation_area(order):
                 for i in range(15)]},
             {"name": "Signs", "children": [
                 world_text("Title", (0, 3.7, 9.2), "MAKE YOUR STAR", size=(900, 120), font=72, colour="#FFD54F",
-                           scale=0.012)]},
+                           scale=0.012, translated=True)]},
             {"name": "Stand", "children": [
                 box("Pedestal", (0, 0.15, 1), (2.6, 0.15, 2.6), "#FFD54F", mesh="Cylinder"),
                 {"name": "StandPoint", "position": [0, 0.3, 1]},
@@ -486,7 +489,7 @@ def prefab_creation_area(order):
                 {"name": "Plates", "children": plates},
                 {"name": "Slots", "children": slots},
                 {"name": "Props", "active": False, "position": [0, 0, -2.6], "scale": [0.45, 0.45, 0.45],
-                 "children": props + [{"name": "Labels", "children": labels}]}]},
+                 "children": props}]},
             {"name": "Guests"},
             {"name": "Controls", "components": [
                 {"type": "Canvas", "SortOrder": -10, "ScaleMode": "ScaleWithScreenSize",
