@@ -289,7 +289,8 @@ def prefab_sacrifice_gate():
             box("PostRight", (w / 2 + 0.3, 1.8, 0), (0.7, 1.8, 0.7), "#B71C1C", mesh="Cylinder"),
             {"name": "Sign", "position": [0, 4.6, 0], "children": [
                 box("Board", (0, 0, 0.1), (7, 2.2, 0.2), "#4A0E0E"),
-                world_text("Title", (0, 0.55, -0.05), "TOLL", size=(320, 60), font=50, colour="#FFCDD2"),
+                world_text("Title", (0, 0.55, -0.05), "TOLL", size=(320, 60), font=50, colour="#FFCDD2", off_hud=True,
+                           translated=True),
                 world_text("Count", (0, -0.3, -0.05), "0/3", size=(320, 90), font=76, off_hud=True)]},
         ],
     }
@@ -326,14 +327,15 @@ def prefab_finish_line():
                          box("PostLeft", (-w / 2 - 0.3, 2.5, 0), (0.8, 2.5, 0.8), "#FAFAFA", mesh="Cylinder"),
                          box("PostRight", (w / 2 + 0.3, 2.5, 0), (0.8, 2.5, 0.8), "#FAFAFA", mesh="Cylinder"),
                          box("Banner", (0, 5.3, 0), (w + 1.4, 1.2, 0.3), "#D81B60"),
-                         world_text("Label", (0, 5.3, -0.2), "FINISH", size=(600, 100), font=90)]}
+                         world_text("Label", (0, 5.3, -0.2), "FINISH", size=(600, 100), font=90, translated=True)]}
 
 
 def prefab_start_marker(label, colour):
     """The play area's indicator: a start line painted on the road with flags at the rails,
     low enough to leave the view of the track free."""
     w = 2 * TRACK_HALF_WIDTH
-    painted = world_text("Label", (0, 0.05, 2.4), label, size=(600, 240), font=200, colour=colour, scale=0.03)
+    painted = world_text("Label", (0, 0.05, 2.4), label, size=(600, 240), font=200, colour=colour, scale=0.03,
+                         translated=True)
     painted["rotation"] = [90, 0, 0]
     return {"name": "LevelStartMarker",
             "children": [box("Line", (0, 0.03, 0), (w - 0.6, 0.04, 0.8), "#FAFAFA"),
@@ -382,7 +384,7 @@ def prefab_desk(item):
                          box("LegRight", (1.4, 0.4, 0), (0.2, 0.8, 1.2), "#6D4C41"),
                          box("Item", (0, 1.45, 0), (0.8, 0.8, 0.8), colour, mesh=mesh),
                          world_text("Label", (0, 2.6, 0), LOOK[item].upper() + " FANS", size=(500, 90), font=70,
-                                    colour=colour)]}
+                                    colour=colour, translated=True)]}
 
 
 def prefab_camera_rig():
