@@ -42,6 +42,7 @@
 #include "platform/render/texture.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/window/window_front_end.h"
 #include "screens/hud_layout.h"
 #include "support/gl_leak_options.h"
@@ -419,6 +420,11 @@ TEST_F(LevelScreensTest, TheFinishLinesTheFollowersUpAndTheWinScreenFollows) {
   EXPECT_TRUE(App()->GetGameManager()->GetIsLevelWin());
   ASSERT_NO_FATAL_FAILURE(Shoot("screen_win"));
   EXPECT_GT(CountIn("Success/Card/Result", Hex(0x70FF90), 0.15f), 800);  // "Completed"
+  // The first level pays: its win screen never reads "COINS 0".
+  const engine::Text* coins = Widget("Success/Card/Coins")->GetComponent<engine::Text>();
+  ASSERT_NE(coins, nullptr);
+  EXPECT_NE(coins->GetText(), "0");
+  EXPECT_GT(App()->GetGameManager()->GetCoinCollected(), 0);
   EXPECT_TRUE(Near(ColourIn("Success/Card/NextButton", 0.06f, 0.5f), Hex(0x30B050)));
   EXPECT_TRUE(Near(ColourIn("Success/Card/MultiplyButton", 0.06f, 0.5f), Hex(0xF08020)));
   EXPECT_TRUE(Near(ColourIn("Success/Card/SpecialButton", 0.06f, 0.5f), Hex(0x8050D0)));
