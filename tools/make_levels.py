@@ -3,7 +3,8 @@
 sequence, every level scene and the prefabs levels are built from.
 
     tools/make_levels.py           write content/ and print one line per level
-    tools/make_levels.py --check   write nothing; fail when a file on disk differs
+    tools/make_levels.py --check   write nothing; fail when a file on disk differs or a
+                                   level's coins are not as planned
     ... --game build/release/src/entourage
                                    also ask the game for every level's plan (`entourage plan
                                    LEVEL --json`) and fail where the game's attraction rule or
@@ -190,11 +191,16 @@ def box(name, position, scale, colour, **extra):
     return entry
 
 
-def world_text(name, position, text, size=(400, 150), font=110, colour="#FFFFFF", scale=0.02):
-    """A world-space canvas with one text, facing the camera that looks along +z."""
+def world_text(name, position, text, size=(400, 150), font=110, colour="#FFFFFF", scale=0.02, off_hud=False,
+               translated=False):
+    """A world-space canvas with one text, facing the camera that looks along +z. With off_hud
+    the sign hides while it reaches into the HUD's top bar (a far gate's counter); a
+    translated sign is put into the player's language (content/Languages/)."""
     return {"name": name, "position": vec(*position), "scale": [scale, scale, scale],
             "components": [{"type": "Canvas", "RenderMode": "WorldSpace"},
-                           {"type": "RectTransform", "Pivot": [0.5, 0.5], "SizeDelta": list(size)}],
+                           {"type": "RectTransform", "Pivot": [0.5, 0.5], "SizeDelta": list(size)}]
+                          + ([{"type": "CHudClearance"}] if off_hud else [])
+                          + ([{"type": "CTextLocalizer"}] if translated else []),
             "children": [{"name": "Text", "components": [
                 {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Pivot": [0.5, 0.5],
                  "SizeDelta": [0, 0]},
@@ -267,7 +273,7 @@ def prefab_gate():
             box("PostRight", (half + 0.3, 1.5, 0), (0.7, 1.5, 0.7), "#37474F", mesh="Cylinder"),
             {"name": "Sign", "position": [0, 4.2, 0], "children": [
                 box("Board", (0, 0, 0.1), (7, 2.2, 0.2), "#263238"),
-                world_text("Count", (0, 0, -0.05), "0/5", size=(320, 100), font=80)]},
+                world_text("Count", (0, 0, -0.05), "0/5", size=(320, 100), font=80, off_hud=True)]},
             {"name": "Arrow", "active": False, "position": [0, 0.3, -10], "children": [
                 box("Shaft", (0, 0, -0.3), (0.3, 0.08, 1.2), "#FFD400"),
                 {"name": "Tip", "position": [0, 0, 0.4], "rotation": [0, 45, 0], "scale": [0.6, 0.08, 0.6],
@@ -294,8 +300,9 @@ def prefab_sacrifice_gate():
             box("PostRight", (w / 2 + 0.3, 1.8, 0), (0.7, 1.8, 0.7), "#B71C1C", mesh="Cylinder"),
             {"name": "Sign", "position": [0, 4.6, 0], "children": [
                 box("Board", (0, 0, 0.1), (7, 2.2, 0.2), "#4A0E0E"),
-                world_text("Title", (0, 0.55, -0.05), "TOLL", size=(320, 60), font=50, colour="#FFCDD2"),
-                world_text("Count", (0, -0.3, -0.05), "0/3", size=(320, 90), font=76)]},
+                world_text("Title", (0, 0.55, -0.05), "TOLL", size=(320, 60), font=50, colour="#FFCDD2", off_hud=True,
+                           translated=True),
+                world_text("Count", (0, -0.3, -0.05), "0/3", size=(320, 90), font=76, off_hud=True)]},
         ],
     }
 
@@ -331,14 +338,15 @@ def prefab_finish_line():
                          box("PostLeft", (-w / 2 - 0.3, 2.5, 0), (0.8, 2.5, 0.8), "#FAFAFA", mesh="Cylinder"),
                          box("PostRight", (w / 2 + 0.3, 2.5, 0), (0.8, 2.5, 0.8), "#FAFAFA", mesh="Cylinder"),
                          box("Banner", (0, 5.3, 0), (w + 1.4, 1.2, 0.3), "#D81B60"),
-                         world_text("Label", (0, 5.3, -0.2), "FINISH", size=(600, 100), font=90)]}
+                         world_text("Label", (0, 5.3, -0.2), "FINISH", size=(600, 100), font=90, translated=True)]}
 
 
 def prefab_start_marker(label, colour):
     """The play area's indicator: a start line painted on the road with flags at the rails,
     low enough to leave the view of the track free."""
     w = 2 * TRACK_HALF_WIDTH
-    painted = world_text("Label", (0, 0.05, 2.4), label, size=(600, 240), font=200, colour=colour, scale=0.03)
+    painted = world_text("Label", (0, 0.05, 2.4), label, size=(600, 240), font=200, colour=colour, scale=0.03,
+                         translated=True)
     painted["rotation"] = [90, 0, 0]
     return {"name": "LevelStartMarker",
             "children": [box("Line", (0, 0.03, 0), (w - 0.6, 0.04, 0.8), "#FAFAFA"),
@@ -391,7 +399,7 @@ def prefab_desk(item):
                          box("LegRight", (1.4, 0.4, 0), (0.2, 0.8, 1.2), "#6D4C41"),
                          box("Item", (0, 1.45, 0), (0.8, 0.8, 0.8), colour, mesh=mesh),
                          world_text("Label", (0, 2.6, 0), LOOK[item].upper() + " FANS", size=(500, 90), font=70,
-                                    colour=colour)]}
+                                    colour=colour, translated=True)]}
 
 
 def prefab_camera_rig():
@@ -436,10 +444,14 @@ def prefab_creation_area(order):
     props = []
     for i, item in enumerate(ITEMS):
         mesh, colour = PROP_LOOK[item]
+        # The prop's name stands under its pedestal, in the prop's group: it goes with the prop.
+        label = world_text("Label", (0, 0.5, -2.4), "WEIGHTS" if item == "Weight" else item.upper(),
+                           size=(260, 70), font=52, colour="#37474F", scale=0.022, translated=True)
         props.append({"prefab": "LevelProp", "name": item + "Stand", "position": [-6 + 4 * i, 0, 0],
                       "overrides": {"Item": {"components": [
                           {"type": "MeshRenderer", "Mesh": mesh, "Color": colour},
-                          {"type": "CCombinableItem", "ItemType": item}]}}})
+                          {"type": "CCombinableItem", "ItemType": item}]}},
+                      "children": [label]})
     # A placed prop is twice its group's scale: 0.9 units across at the Props scale of 0.45.
     slots = [{"name": f"Slot{i}", "position": [-1.8 + 1.8 * i, 1.45, 0]} for i in range(3)]
     plates = [box(f"Plate{i}", (-1.8 + 1.8 * i, 1.02, 0), (1.2, 0.04, 1.2), "#FFF8E1", mesh="Cylinder")
@@ -453,10 +465,6 @@ def prefab_creation_area(order):
                          "overrides": {"Player": {"components": [
                              {"type": "CPlayerController", "CanMove": False, "Gender": gender}]},
                              "Player/CountCanvas/CountText": {"components": [{"type": "Text", "Text": ""}]}}})
-    # Names under the props; texts are not renderers, so they stay when a prop is taken.
-    labels = [world_text(item + "Label", (-6 + 4 * i, 0.5, -2.4), "WEIGHTS" if item == "Weight" else item.upper(),
-                         size=(260, 70), font=52, colour="#37474F", scale=0.022)
-              for i, item in enumerate(ITEMS)]
     return {
         "name": "LevelCreationArea",
         "children": [
@@ -473,8 +481,8 @@ def prefab_creation_area(order):
                 box(f"Bulb{i}", (-8.4 + 1.2 * i, 6.1, 9.1), (0.35, 0.35, 0.35), "#FFF59D", mesh="Sphere")
                 for i in range(15)]},
             {"name": "Signs", "children": [
-                world_text("Title", (0, 4.1, 9.2), "MAKE YOUR STAR", size=(900, 120), font=96, colour="#FFD54F",
-                           scale=0.012)]},
+                world_text("Title", (0, 3.7, 9.2), "MAKE YOUR STAR", size=(900, 120), font=72, colour="#FFD54F",
+                           scale=0.012, translated=True)]},
             {"name": "Stand", "children": [
                 box("Pedestal", (0, 0.15, 1), (2.6, 0.15, 2.6), "#FFD54F", mesh="Cylinder"),
                 {"name": "StandPoint", "position": [0, 0.3, 1]},
@@ -498,7 +506,7 @@ def prefab_creation_area(order):
                 {"name": "Plates", "children": plates},
                 {"name": "Slots", "children": slots},
                 {"name": "Props", "active": False, "position": [0, 0, -2.6], "scale": [0.45, 0.45, 0.45],
-                 "children": props + [{"name": "Labels", "children": labels}]}]},
+                 "children": props}]},
             {"name": "Guests"},
             {"name": "Controls", "components": [
                 {"type": "Canvas", "SortOrder": -10, "ScaleMode": "ScaleWithScreenSize",
@@ -606,9 +614,13 @@ def prefabs(order):
 # gates: the events along the track in order: D a gate that opens for a crowd, T a toll.
 # door, toll: the share of the followers the bot can have gathered that a gate asks for and a
 #   toll takes.
+# coins: how many coins lie on the track (every level has some: --check fails on a level
+#   without coins or with fewer than planned); coin_lanes: the lanes they may lie in.
 
 LEVELS = [
-    dict(scene="Level01", crowd={"N": 14}, gates="D", door=0.4),
+    # The first level pays: its coins lie in the middle lane, on the way from the crowd through
+    # the gate to the finish, so a first win collects some.
+    dict(scene="Level01", crowd={"N": 14}, gates="D", door=0.4, coins=10, coin_lanes=[0.0]),
     dict(scene="Level02", crowd={"N": 12, "MMM": 4, "GGG": 4}, gates="D", door=0.4, coins=8),
     dict(scene="Level03", crowd={"N": 8, "MMM": 5, "BBB": 5, "GGG": 4, "MMB": 4, "WWW": 2}, gates="D",
          door=0.45, coins=12),
@@ -818,9 +830,9 @@ class Level:
                 person["pos"] = (4.2 * math.cos(ang), (a + b) / 2 + 4.2 * math.sin(ang))
 
     def place_coins(self, count):
-        """Runs of five coins in one of three lanes; a level with many coins gets more runs
-        side by side."""
-        lanes = [-4.0, 0.0, 4.0]
+        """Runs of five coins in one of three lanes (or the level's own coin_lanes); a level
+        with many coins gets more runs side by side."""
+        lanes = self.t.get("coin_lanes", [-4.0, 0.0, 4.0])
         taken = set()
         coins = []
         while len(coins) < count:
@@ -1084,6 +1096,26 @@ def differences_from_game(level, plan):
     return out
 
 
+def coin_problems(level):
+    """What is wrong with a level's coins: none planned, fewer placed than planned (the
+    track had no room), or a scene on disk that holds another number of them."""
+    planned = level.t.get("coins", 0)
+    out = []
+    if planned <= 0:
+        out.append(f"{level.scene}: no coins planned; every level pays some")
+    if len(level.coins) != planned:
+        out.append(f"{level.scene}: {planned} coins planned, {len(level.coins)} placed")
+    path = CONTENT / "scenes" / f"{level.scene}.json"
+    if path.exists():
+        def count(o):
+            own = 1 if o.get("prefab") == "LevelCoin" else 0
+            return own + sum(count(c) for c in o.get("children", []))
+        on_disk = sum(count(o) for o in json.loads(path.read_text()).get("objects", []))
+        if on_disk != planned:
+            out.append(f"{level.scene}: {planned} coins planned, the scene on disk holds {on_disk}")
+    return out
+
+
 def startup_scene():
     entries = []
     titles = {t["scene"]: t for t in LEVELS}
@@ -1173,6 +1205,11 @@ def main():
         print(line)
     if stale:
         print("make_levels: out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    coins = [p for level in levels for p in coin_problems(level)]
+    for p in coins:
+        print("make_levels: " + p, file=sys.stderr)
+    if coins:
         return 1
     if args.game:
         differences = [d for level in levels for d in differences_from_game(level, game_plan(args.game, level.scene))]

@@ -69,6 +69,7 @@ CLIPS = {
     "gate": mix(notes([(C5, 0.12), (G5, 0.22)], 0.35, "sine"), tone([90], 0.3, 0.2, "square")),
     "coin": notes([(1318.5, 0.06), (1760.0, 0.14)], 0.35, "square"),
     "fall": tone([700, 120], 0.45, 0.45, "triangle", 0.005, 0.15),
+    "refuse": mix(tone([240, 200], 0.14, 0.3, "square", 0.004, 0.05), tone([120], 0.14, 0.2, "sine")),
     "win": notes([(C5, 0.12), (E5, 0.12), (G5, 0.12), (C6, 0.45)], 0.45, "triangle"),
     "fail": notes([(G5, 0.2), (D5, 0.2), (A4, 0.45)], 0.4, "triangle"),
     "menu_loop": notes([(C5, 0.25), (E5, 0.25), (G5, 0.25), (E5, 0.25),
@@ -78,7 +79,7 @@ CLIPS = {
 ASSET_NAMES = {
     "tap": "SoundTap", "fuse": "SoundFuse", "join_a": "SoundJoinA", "join_b": "SoundJoinB",
     "join_c": "SoundJoinC", "gate": "SoundGate", "coin": "SoundCoin", "fall": "SoundFall",
-    "win": "SoundWin", "fail": "SoundFail", "menu_loop": "SoundMenuLoop",
+    "win": "SoundWin", "fail": "SoundFail", "menu_loop": "SoundMenuLoop", "refuse": "SoundRefuse",
 }
 
 

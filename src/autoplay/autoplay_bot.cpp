@@ -267,10 +267,13 @@ void CAutoplayBot::StepMenu() {
     --Cooldown;
     return;
   }
-  EPress press = PressFirst({PlayOp()});
-  if (press == EPress::None)
-    if (const std::optional<glm::vec2> area = FindTapToPlay(World))
-      press = PressWhenSettled("tap to play", *area);
+  // A player taps anywhere on the menu; the play button is the cue, taken where the menu
+  // has no tap-to-play area.
+  EPress press = EPress::None;
+  if (const std::optional<glm::vec2> area = FindTapToPlay(World))
+    press = PressWhenSettled("tap to play", *area);
+  else
+    press = PressFirst({PlayOp()});
   if (press == EPress::Pressed) Cooldown = kMenuRetryFrames;
 }
 

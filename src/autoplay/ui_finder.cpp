@@ -56,8 +56,22 @@ std::optional<glm::vec2> FindTapToPlay(engine::World& world) {
     const engine::SceneObject& object = receiver->GetSceneObject();
     const engine::RectTransform* rect = engine::RectTransform::Of(object);
     if (!rect) continue;
-    const glm::vec2 centre = rect->GetScreenRect().Center();
-    if (PressGoesTo(world, centre, object)) return centre;
+    // An empty spot of the area: a press there lands on the area itself, not on a text or a
+    // button over it. The middle band first, where a thumb rests.
+    const engine::UiRect r = rect->GetScreenRect();
+    static constexpr std::array<glm::vec2, 7> kSpots{{{0.5f, 0.5f},
+                                                      {0.5f, 0.4f},
+                                                      {0.5f, 0.6f},
+                                                      {0.25f, 0.5f},
+                                                      {0.75f, 0.5f},
+                                                      {0.5f, 0.15f},
+                                                      {0.5f, 0.85f}}};
+    const engine::UiService* ui = world.GetService<engine::UiService>();
+    for (const glm::vec2& f : kSpots) {
+      const glm::vec2 p{r.Min.x + r.Width() * f.x, r.Min.y + r.Height() * f.y};
+      if (!ui) return p;
+      if (ui->Raycast(p) == &object) return p;
+    }
   }
   return std::nullopt;
 }

@@ -19,7 +19,8 @@ namespace entourage {
 // nothing else of the HUD covers that point. Of several, the one with the fewest bindings.
 std::optional<glm::vec2> FindButton(engine::World& world, std::string_view operation);
 
-// A point of an active tap-to-play receiver that a press reaches.
+// An empty spot of an active tap-to-play receiver: a point where a press lands on the
+// receiver's own object, off the texts and buttons over it.
 std::optional<glm::vec2> FindTapToPlay(engine::World& world);
 
 // A point inside the joystick's area, off every other widget, nearest to `preferred`, where a

@@ -7,10 +7,14 @@
 #include "app/product_specific_app.h"
 #include "gameplay/character_creator.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/player_partners.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/render/particles.h"
+#include "platform/ui/text.h"
+#include "ui/lang_model.h"
+#include "ui/touch_gesture_ui.h"
 
 namespace entourage {
 
@@ -100,7 +104,23 @@ void CFuser::ItemRemoved() {
 
 void CFuser::AddToIngredientsList(EItemType item_type) {
   ingredients.push_back(item_type);
+  CountDownCreationHint();
   if (ingredients.size() == Slots.size()) Fuse();
+}
+
+void CFuser::CountDownCreationHint() {
+  const IPlayerHud* hud = FindPlayerPartner<IPlayerHud>(GetWorld());
+  engine::SceneObject* hint = hud ? hud->GetTutorial() : nullptr;
+  if (!hint || !hint->IsActiveSelf()) return;
+  const size_t left = Slots.size() > ingredients.size() ? Slots.size() - ingredients.size() : 0;
+  if (left == 0) {
+    hint->SetActive(false);  // nothing more to tap
+    return;
+  }
+  const CTouchGestureUI* gesture = hint->GetComponent<CTouchGestureUI>();
+  if (engine::Text* title = gesture ? gesture->Title.Get() : nullptr)
+    title->SetText(CTextManager::GetText(left == 1 ? std::string("TAP 1 ITEM")
+                                                   : "TAP " + std::to_string(left) + " ITEMS"));
 }
 
 void CFuser::RemoveFromIngredientsList(EItemType item_type) {

@@ -64,7 +64,8 @@ class CFuser : public engine::Component {
   void OnCreate() override;
   void OnFirstFrame() override;
 
-  // Appends; fuses when the list is exactly as long as Slots.
+  // Appends; fuses when the list is exactly as long as Slots. The first levels' creation hint
+  // counts down with it ("TAP 2 ITEMS", "TAP 1 ITEM") and goes once every slot is filled.
   void AddToIngredientsList(EItemType item_type);
   // Removes the first occurrence, if any.
   void RemoveFromIngredientsList(EItemType item_type);
@@ -88,6 +89,8 @@ class CFuser : public engine::Component {
       std::span<const EItemType> item_types) const;
 
   CRecipeSO* GetFuseItem() const { return FuseItem.Get(); }
+  // No item can be placed any more: every slot holds one, or the character is made.
+  bool IsFull() const { return FuseItem || (!Slots.empty() && ingredients.size() >= Slots.size()); }
   const std::vector<EItemType>& GetIngredients() const { return ingredients; }
   bool IsHandingOver() const { return IsRoutineRunning(HandOver); }
 
@@ -95,6 +98,7 @@ class CFuser : public engine::Component {
 
  private:
   void Fuse();
+  void CountDownCreationHint();
   engine::Routine LoadNextScene();
   void SubscribeToGameStart();
   void SetItemActive(size_t index, bool active);

@@ -20,6 +20,7 @@ void CGameplayFeedback::Describe(engine::Fields& f) {
   f("WinSound", WinSound);
   f("FailSound", FailSound);
   f("MenuLoop", MenuLoop);
+  f("RefuseSound", RefuseSound);
 }
 
 void CGameplayFeedback::Play(CAudioVariant& list) {
@@ -42,6 +43,12 @@ void CGameplayFeedback::HapticLightImpact() {
 void CGameplayFeedback::PlayGateOpened() { Play(GateSound); }
 
 void CGameplayFeedback::PlayFall() { Play(FallSound); }
+
+void CGameplayFeedback::ItemRefused() {
+  if (CVibrationManager* vibration = CVibrationManager::Instance.Get())
+    vibration->Haptic(EHapticTypes::Warning);
+  Play(RefuseSound);
+}
 
 void CGameplayFeedback::OnFrameTick() {
   if (GetWorld().GetInput().WasPointerPressed()) Play(TapSound);

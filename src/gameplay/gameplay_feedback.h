@@ -1,7 +1,8 @@
 // What the player hears and feels of the game: the vibration manager's pulses for a follower
 // joining and for the dissolve after a character is made, and the game's sounds (a tap, the
-// fuse, a follower joining, a gate opening, a coin, a fall, the win and the fail, and the main
-// menu's loop), each a clip list played round robin on this object's audio source.
+// fuse, a follower joining, a gate opening, a coin, a fall, the win and the fail, a prop that
+// cannot be placed, and the main menu's loop), each a clip list played round robin on this object's
+// audio source.
 //
 // It sits on the application's object of a level scene; the pieces of the game find it by its
 // interfaces, so a scene without it stays silent and still.
@@ -24,10 +25,18 @@ class IGameplaySounds {
   virtual void PlayFall() = 0;
 };
 
+// What the creation area asks for when a tapped prop cannot be placed.
+class ICreationFeedback {
+ public:
+  virtual ~ICreationFeedback() = default;
+  virtual void ItemRefused() = 0;
+};
+
 class CGameplayFeedback : public engine::Component,
                           public IAttractionHaptics,
                           public IPlayerHaptics,
-                          public IGameplaySounds {
+                          public IGameplaySounds,
+                          public ICreationFeedback {
   ENGINE_TYPE(CGameplayFeedback)
  public:
   engine::Ref<engine::AudioSource> Output;     // one-shots
@@ -41,6 +50,7 @@ class CGameplayFeedback : public engine::Component,
   CAudioVariant WinSound;
   CAudioVariant FailSound;
   CAudioVariant MenuLoop;
+  CAudioVariant RefuseSound;
 
   void Describe(engine::Fields& f) override;
   void OnFrameTick() override;
@@ -49,6 +59,7 @@ class CGameplayFeedback : public engine::Component,
   void HapticLightImpact() override;  // the dissolve after the character is made
   void PlayGateOpened() override;
   void PlayFall() override;
+  void ItemRefused() override;  // a warning pulse and the refusal sound
 
  private:
   void Play(CAudioVariant& list);

@@ -39,6 +39,21 @@ std::string CProductSpecificGamePlayUI::RacePositionSuffixText(int pos) {
   return text;
 }
 
+void CProductSpecificGamePlayUI::ShowFailUIs() {
+  CGameplayUIBase::ShowFailUIs();
+  HideTutorials();
+}
+
+void CProductSpecificGamePlayUI::ShowWinUIs() {
+  CGameplayUIBase::ShowWinUIs();
+  HideTutorials();
+}
+
+void CProductSpecificGamePlayUI::HideTutorials() {
+  for (const engine::Ref<engine::SceneObject>* hint : {&Tutorial, &TutorialPlay})
+    if (engine::SceneObject* object = hint->Get()) object->SetActive(false);
+}
+
 void CProductSpecificGamePlayUI::SetRacePosition(int pos) {
   RacePositionNumberValue = std::to_string(pos);
   RacePositionSuffixValue = RacePositionSuffixText(pos);

@@ -42,6 +42,10 @@ class CProductSpecificGamePlayUI : public CGameplayUIBase,
   void Describe(engine::Fields& f) override;
   void OnCreate() override;
   void OnDestroy() override;
+  // The result screens take the tutorial hints away: a hand or a caption left over from the
+  // level never shows behind a result card.
+  void ShowFailUIs() override;
+  void ShowWinUIs() override;
 
   // "2" and "ND PLACE"; the suffix goes by the exact number, so 11 and 22 read TH.
   void SetRacePosition(int pos);
@@ -66,6 +70,7 @@ class CProductSpecificGamePlayUI : public CGameplayUIBase,
 
  private:
   void ReplayRacePositionAnim();
+  void HideTutorials();
 
   std::string RacePositionNumberValue;
   std::string RacePositionSuffixValue;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/content.h"
 #include "ui/gameplay_ui_base.h"
+#include "ui/hud_clearance.h"
 #include "ui/layout_helpers.h"
 #include "ui/object_jump_transformer.h"
 #include "ui/object_transformer.h"
@@ -56,6 +57,7 @@ void RegisterUiBaseTypes() {
   registry.Register<CTouchGrabIndicator>();
   registry.Register<CInputIndicatorController>();
   registry.Register<CHandIndicator>();
+  registry.Register<CHudClearance>();
 }
 
 }  // namespace entourage

@@ -21,8 +21,8 @@
 namespace entourage {
 namespace {
 
-constexpr std::uint64_t kLevel01BotDigest = 0xabfb56f8b4f15fd2;
-constexpr std::uint64_t kStartupSixHundredFramesDigest = 0x7234b5dff0a506ed;
+constexpr std::uint64_t kLevel01BotDigest = 0x95947ddd76f79626;
+constexpr std::uint64_t kStartupSixHundredFramesDigest = 0xb4b95eb811f4c359;
 
 std::string FreshDataDir(const char* name) {
   auto dir = std::filesystem::temp_directory_path() /

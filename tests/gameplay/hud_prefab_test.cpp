@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tab_to_play_receiver.h"
 #include "gameplay/product_gameplay_ui.h"
 #include "gameplay/register_product_ui.h"
 #include "platform/engine/operations.h"
@@ -79,6 +80,7 @@ class HudPrefabTest : public ::testing::Test {
     RegisterUiAnimationTypes();
     RegisterProductUiTypes();
     engine::TypeRegistry::Global().Register<COperationRecorder>();
+    engine::TypeRegistry::Global().Register<CTabToPlayReceiver>();  // on the main menu
     engine::TypeRegistry::Global().Register<test::CFakeCoinAccount>();
     engine::InstallUi(W.World).SetScreenSize(1080, 1920);
   }

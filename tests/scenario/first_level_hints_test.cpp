@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/pref_keys.h"
 #include "autoplay/autoplay_bot.h"
 #include "game/game_setup.h"
 #include "gameplay/product_gameplay_ui.h"
@@ -119,6 +120,121 @@ TEST(FirstLevelHints, TheHandsPlayTheirScriptsAndThePlayHintStopsWhenThePlayerMo
     EXPECT_FALSE(move->Title->GetSceneObject().IsActiveSelf());
     EXPECT_FALSE(move->IsGestureRunning());
     EXPECT_TRUE(hud()->TutorialPlay->IsActiveSelf());
+    world.GetInput().SetSource(nullptr);
+  }
+  engine::Prefs::Global().Close();
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+// Once the player has steered, the play hint stays away for the rest of the level, and no
+// hint of either kind shows behind the win screen.
+TEST(FirstLevelHints, AfterTheFirstSteerThePlayHintStaysAwayAndNoHintShowsOnTheResult) {
+  const auto data =
+      std::filesystem::temp_directory_path() / ("entourage-gone-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  {
+    engine::World world(ENTOURAGE_CONTENT_DIR);
+    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
+    CAutoplayBot bot(world, SBotPolicy{});
+    world.GetInput().SetSource(&bot);
+    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
+    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    // A hint shows when its hand or its caption is on the screen.
+    auto hint_shown = [](const engine::Ref<engine::SceneObject>& hint) {
+      if (!hint || !hint->IsActiveInHierarchy()) return false;
+      const CTouchGestureUI* g = hint->GetComponent<CTouchGestureUI>();
+      return g &&
+             ((g->TouchTransform && g->TouchTransform->GetSceneObject().IsActiveInHierarchy()) ||
+              (g->Title && g->Title->GetSceneObject().IsActiveInHierarchy()));
+    };
+    auto level = [] {
+      return CProductSpecificLevelManager::CProductSpecificLevelManagerInstance.Get();
+    };
+    int frame = 0;
+    for (; frame < 6000 && !(level() && level()->GetFollowerCount() > 0); ++frame) world.Step();
+    ASSERT_TRUE(level() && level()->GetFollowerCount() > 0);
+    ASSERT_TRUE(hud()->TutorialPlay && hud()->TutorialPlay->IsActiveSelf());
+    EXPECT_FALSE(hint_shown(hud()->TutorialPlay)) << "the bot has steered to its first follower";
+    auto result = [&] {
+      return hud() &&
+             ((hud()->PanalGameEndWithSuccess &&
+               hud()->PanalGameEndWithSuccess->IsActiveInHierarchy()) ||
+              (hud()->PanalGameEndWithFail && hud()->PanalGameEndWithFail->IsActiveInHierarchy()));
+    };
+    int shown_again = 0;
+    for (; frame < 12000 && !result(); ++frame) {
+      world.Step();
+      shown_again += hint_shown(hud()->TutorialPlay) ? 1 : 0;
+    }
+    ASSERT_TRUE(result()) << "no result screen";
+    engine::ScriptedInput idle;  // the player reads the result: its buttons wait
+    world.GetInput().SetSource(&idle);
+    EXPECT_EQ(shown_again, 0) << "frames the play hint came back after the player steered";
+    for (int i = 0; i < 120; ++i) {
+      world.Step();
+      EXPECT_FALSE(hint_shown(hud()->TutorialPlay)) << "the play hint behind the result";
+      EXPECT_FALSE(hint_shown(hud()->Tutorial)) << "the creation hint behind the result";
+    }
+    world.GetInput().SetSource(nullptr);
+  }
+  engine::Prefs::Global().Close();
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace entourage
+
+namespace entourage {
+namespace {
+
+// A player who never steers (the level finished by the development key) still sees the win
+// screen clear of the play hint's hand and caption.
+TEST(FirstLevelHints, TheResultScreenTakesThePlayHintAwayFromAPlayerWhoNeverSteered) {
+  const auto data =
+      std::filesystem::temp_directory_path() / ("entourage-idle-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  {
+    engine::Prefs prefs(data.string());  // no interstitial over the result screen
+    prefs.SetInt(pref_keys::kAdsOff, 1);
+    ASSERT_TRUE(prefs.Save());
+  }
+  {
+    engine::World world(ENTOURAGE_CONTENT_DIR);
+    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
+    CAutoplayBot bot(world, SBotPolicy{});
+    engine::ScriptedInput idle;
+    world.GetInput().SetSource(&bot);
+    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
+    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    int frame = 0;
+    for (; frame < 6000 && !(hud() && hud()->TutorialPlay && hud()->TutorialPlay->IsActiveSelf());
+         ++frame)
+      world.Step();
+    ASSERT_TRUE(hud()->TutorialPlay->IsActiveSelf());
+    world.GetInput().SetSource(&idle);
+    idle.SetPointer(false, {270, 300});
+    for (int i = 0; i < 60; ++i) world.Step();
+    const CTouchGestureUI* move = hud()->TutorialPlay->GetComponent<CTouchGestureUI>();
+    ASSERT_TRUE(move && move->IsGestureRunning()) << "the hint runs for a player who waits";
+    idle.SetKey(engine::Key::Space, true);
+    world.Step();
+    idle.SetKey(engine::Key::Space, false);
+    for (int i = 0; i < 3000 && !(hud()->PanalGameEndWithSuccess &&
+                                  hud()->PanalGameEndWithSuccess->IsActiveInHierarchy());
+         ++i)
+      world.Step();
+    ASSERT_TRUE(hud()->PanalGameEndWithSuccess->IsActiveInHierarchy()) << "no win screen";
+    for (int i = 0; i < 30; ++i) world.Step();
+    EXPECT_FALSE(move->IsGestureRunning());
+    EXPECT_FALSE(move->TouchTransform->GetSceneObject().IsActiveInHierarchy());
+    EXPECT_FALSE(move->Title->GetSceneObject().IsActiveInHierarchy());
     world.GetInput().SetSource(nullptr);
   }
   engine::Prefs::Global().Close();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "gameplay/character_so.h"
 #include "gameplay/combinable_item.h"
 #include "gameplay/fuser.h"
+#include "gameplay/pickable_coin.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "gameplay/recipe_so.h"
@@ -41,7 +43,9 @@
 #include "platform/render/texture.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/window/window_front_end.h"
+#include "screens/hud_layout.h"
 #include "support/gl_leak_options.h"
 #include "support/offscreen_window.h"
 #include "ui/gameplay_ui_base.h"
@@ -86,8 +90,11 @@ constexpr const char* kCountdownLevel = "Level07";
 
 class LevelScreensTest : public ::testing::Test {
  protected:
+  // The window's size in pixels.
+  virtual glm::ivec2 WindowSize() const { return {540, 960}; }
+
   void SetUp() override {
-    Front = test::OpenOffscreenWindow();
+    Front = test::OpenOffscreenWindow(WindowSize().x, WindowSize().y);
     if (!Front) GTEST_SKIP() << "no OpenGL context on this machine";
     DataDir =
         fs::temp_directory_path() / ("entourage-screens-" + std::to_string(::getpid()) + "-" +
@@ -408,9 +415,17 @@ TEST_F(LevelScreensTest, PlayShowsTheCrowdTrailingTheCharacter) {
   const engine::UiRect behind{{0, 0}, {width, feet->y - 4}};
   const int crowd = Count(behind, [&](glm::vec3 c) { return IsShadeOf(c, body); });
   EXPECT_GT(crowd, 5000) << "pixels of the followers' look behind the character";
-  // Ahead of the character nobody wears it yet: the rest of the crowd stands in grey.
+  // Ahead of the character nobody wears it yet: the rest of the crowd stands in grey. The
+  // coins on the road ahead are gold too and are left out.
   const engine::UiRect ahead{{0, torso->y + 60}, {width, torso->y + 260}};
-  EXPECT_LT(Count(ahead, [&](glm::vec3 c) { return IsShadeOf(c, body); }), 200);
+  std::vector<engine::UiRect> coins;
+  for (const CPickableCoin* coin : World->FindObjectsOfType<CPickableCoin>())
+    if (coin->GetSceneObject().IsActiveInHierarchy())
+      if (const std::optional<glm::vec2> c = OnScreen(coin->GetSceneObject().GetPosition()))
+        coins.push_back({*c - glm::vec2(40, 40), *c + glm::vec2(40, 40)});
+  EXPECT_LT(Count(
+                ahead, [&](glm::vec3 c) { return IsShadeOf(c, body); }, coins),
+            200);
 
   EXPECT_GT(CountIn("GamePlay/TopBar/LevelText", {1, 1, 1}, 0.1f), 150);  // "LV. 1"
   EXPECT_TRUE(Near(ColourIn("GamePlay/RetryButton", 0.06f, 0.5f), Hex(0x3A6FD8)));
@@ -448,6 +463,11 @@ TEST_F(LevelScreensTest, TheFinishLinesTheFollowersUpAndTheWinScreenFollows) {
   EXPECT_TRUE(App()->GetGameManager()->GetIsLevelWin());
   ASSERT_NO_FATAL_FAILURE(Shoot("screen_win"));
   EXPECT_GT(CountIn("Success/Card/Result", Hex(0x70FF90), 0.15f), 800);  // "Completed"
+  // The first level pays: its win screen never reads "COINS 0".
+  const engine::Text* coins = Widget("Success/Card/Coins")->GetComponent<engine::Text>();
+  ASSERT_NE(coins, nullptr);
+  EXPECT_NE(coins->GetText(), "0");
+  EXPECT_GT(App()->GetGameManager()->GetCoinCollected(), 0);
   EXPECT_TRUE(Near(ColourIn("Success/Card/NextButton", 0.06f, 0.5f), Hex(0x30B050)));
   EXPECT_TRUE(Near(ColourIn("Success/Card/MultiplyButton", 0.06f, 0.5f), Hex(0xF08020)));
   EXPECT_TRUE(Near(ColourIn("Success/Card/SpecialButton", 0.06f, 0.5f), Hex(0x8050D0)));
@@ -513,6 +533,84 @@ TEST_F(LevelScreensTest, TheSameSeedDrawsTheSameFrames) {
   for (size_t i = 0; i < first.size(); ++i) differing += first[i] != second[i] ? 1 : 0;
   EXPECT_EQ(differing, 0u);
 }
+
+// Every shipped screen, at the phone's shape and in a smaller window: no visible text, button
+// or labelled panel of the HUD covers another (a text inside its own button or card aside),
+// no text spills out of its rect, and no sign of the level covers the HUD.
+class HudLayoutTest : public LevelScreensTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  glm::ivec2 WindowSize() const override { return GetParam(); }
+
+  void Check(const std::string& screen) {
+    const glm::ivec2 size = WindowSize();
+    ASSERT_NO_FATAL_FAILURE(
+        Shoot("layout_" + std::to_string(size.x) + "x" + std::to_string(size.y) + "_" + screen));
+    const std::vector<std::string> offenders = test::FindHudOverlaps(*World, size.x, size.y);
+    std::string lines;
+    for (const std::string& o : offenders) lines += "\n  " + o;
+    EXPECT_TRUE(offenders.empty()) << screen << " at " << size.x << " x " << size.y << ":" << lines;
+  }
+};
+
+TEST_P(HudLayoutTest, NoTextOrButtonCoversAnotherOnAnyScreen) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  Step(90);
+  ASSERT_NO_FATAL_FAILURE(Check("main_menu"));
+
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntil([] { return CFuser::Instance && CFuser::Instance->GetIngredients().size() == 1; },
+                600, "an item in the fusing station"));
+  Step(40);
+  ASSERT_NO_FATAL_FAILURE(Check("creation"));
+
+  ASSERT_NO_FATAL_FAILURE(PlayToAFollowingCrowd());
+  ASSERT_NO_FATAL_FAILURE(Check("play_followers"));
+
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntil([] { return Level() && Level()->CanPlayerSlide; }, 6000, "the finish line-up"));
+  ASSERT_NO_FATAL_FAILURE(Check("lineup"));
+
+  ASSERT_TRUE(StepUntil([] { return Hud() && PanelShown(Hud()->PanalGameEndWithSuccess); }, 600));
+  Step(60);
+  ASSERT_NO_FATAL_FAILURE(Check("win"));
+
+  // The win screen's special button leads to the special scene, whose long name is the top
+  // bar's banner.
+  const glm::vec2 special = RectOf("Success/Card/SpecialButton").Center();
+  Idle.SetPointer(true, special);
+  Step();
+  Idle.SetPointer(false, special);
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        return World->GetActiveSceneName() == "Special01" && App() &&
+               App()->GetAppState() == EAppState::MainMenuEntered;
+      },
+      600))
+      << "the special button did not lead to the special scene's menu";
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntil([] { return Level() && !Level()->Hide && Level()->GetPlayer(); }, 1200,
+                "the special scene's play area"));
+  Step(30);
+  ASSERT_NO_FATAL_FAILURE(Check("special_play"));
+
+  const int position = SequencePosition(kCountdownLevel);
+  ASSERT_GT(position, 0);
+  Close();
+  FreshData();
+  ASSERT_NO_FATAL_FAILURE(StoreProgress(position));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_NO_FATAL_FAILURE(PlayUntil(
+      [] { return Level() && !Level()->Hide && Level()->GetPlayer(); }, 1200, "the play area"));
+  ASSERT_TRUE(StepUntil([] { return Hud() && PanelShown(Hud()->PanalGameEndWithFail); }, 60 * 200));
+  Step(60);
+  ASSERT_NO_FATAL_FAILURE(Check("fail"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest,
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(360, 640)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace entourage

@@ -10,9 +10,14 @@
 
 namespace entourage::test {
 
-inline std::unique_ptr<engine::WindowFrontEnd> OpenOffscreenWindow() {
+// The phone's shape unless a size is given.
+inline std::unique_ptr<engine::WindowFrontEnd> OpenOffscreenWindow(int width = 0, int height = 0) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::WindowOptions options;
+  if (width > 0 && height > 0) {
+    options.Width = width;
+    options.Height = height;
+  }
   options.Visible = false;
   options.ShowOverlay = false;
   std::unique_ptr<engine::WindowFrontEnd> front = engine::WindowFrontEnd::Open(options);
