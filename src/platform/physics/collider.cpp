@@ -1,5 +1,6 @@
 #include "platform/physics/collider.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/engine/fields.h"
@@ -25,6 +26,16 @@ PhysicsBody* Collider::GetAttachedBody() const {
       if (auto* body = dynamic_cast<PhysicsBody*>(c.get()); body && body->IsSimulated())
         return body;
   return nullptr;
+}
+
+bool Collider::ShapeFields::operator==(const ShapeFields& other) const {
+  // Bit for bit, so a field holding NaN still compares equal to itself.
+  return std::memcmp(Numbers, other.Numbers, sizeof(Numbers)) == 0;
+}
+
+Collider::ShapeFields Collider::GetShapeFields() const {
+  const glm::vec3 shape = GetShapeNumbers();
+  return {{Center.x, Center.y, Center.z, shape.x, shape.y, shape.z, IsTrigger ? 1.0f : 0.0f}};
 }
 
 void Collider::OnCreate() { CheckFields(); }
