@@ -30,6 +30,7 @@ void BroadGrid::Reset(float cell_size) {
   Cells.clear();
   Items.clear();
   Garbage = 0;
+  Fresh = 0;
   Oversize.clear();
   Far.clear();
   Ranges.clear();
@@ -95,6 +96,7 @@ void BroadGrid::AddToCell(Cell& cell, const Item& item) {
   if (cell.Count == cell.Cap) {
     // Out of room: the list moves to the end of the item array with twice the room.
     const std::uint32_t cap = cell.Cap ? cell.Cap * 2 : kFirstCap;
+    if (cell.Cap == 0) ++Fresh;
     const size_t begin = Items.size();
     Items.resize(begin + cap);
     std::copy_n(Items.begin() + cell.Begin, cell.Count, Items.begin() + begin);
@@ -103,7 +105,11 @@ void BroadGrid::AddToCell(Cell& cell, const Item& item) {
     cell.Cap = cap;
   }
   Items[cell.Begin + cell.Count++] = item;
-  if (Garbage > kCompactAt && Garbage * 2 > Items.size()) Compact();
+  // Compaction lays the lists out in cell order again: it reclaims moved-out room, and keeps
+  // neighbouring cells near each other in memory as cells get their first room.
+  if ((Garbage > kCompactAt && Garbage * 2 > Items.size()) ||
+      (Fresh * kFirstCap > kCompactAt && Fresh * kFirstCap * 4 > Items.size()))
+    Compact();
 }
 
 void BroadGrid::DropFromCell(std::vector<Item>& items, Cell& cell, int slot) {
@@ -128,6 +134,7 @@ void BroadGrid::Compact() {
   }
   Items.swap(Spare);
   Garbage = 0;
+  Fresh = 0;
 }
 
 void BroadGrid::AddToList(std::vector<int>& list, int slot, Range& r) {
@@ -153,13 +160,30 @@ void BroadGrid::Place(int slot, glm::vec3 min, glm::vec3 max) {
   Range next;
   const bool listed = RangeOf(min, max, next);
   Range& now = Ranges[slot];
+  const glm::vec2 lo(min.x, min.z), hi(max.x, max.z);
   if (listed && now.In != Where::None && now.X0 == next.X0 && now.Z0 == next.Z0 &&
-      now.X1 == next.X1 && now.Z1 == next.Z1)
-    return;  // the same cells
+      now.X1 == next.X1 && now.Z1 == next.Z1) {
+    // The same cells: only the bounds its listings carry change.
+    if (now.Min == lo && now.Max == hi) return;
+    now.Min = lo, now.Max = hi;
+    if (now.In != Where::Cells) return;
+    for (int z = now.Z0; z <= now.Z1; ++z)
+      for (int x = now.X0; x <= now.X1; ++x) {
+        Cell& cell = CellAt(x, z);
+        Item* first = Items.data() + cell.Begin;
+        for (std::uint32_t k = 0; k < cell.Count; ++k)
+          if (first[k].Slot == slot) {
+            first[k].Min = lo, first[k].Max = hi;
+            break;
+          }
+      }
+    return;
+  }
   Unlist(slot);
   if (!listed) return;
   ++Listed;
   now.X0 = next.X0, now.Z0 = next.Z0, now.X1 = next.X1, now.Z1 = next.Z1;
+  now.Min = lo, now.Max = hi;
   if (next.In == Where::Oversize) {
     now.In = Where::Oversize;
     AddToList(Oversize, slot, now);
@@ -174,7 +198,7 @@ void BroadGrid::Place(int slot, glm::vec3 min, glm::vec3 max) {
     return;
   }
   now.In = Where::Cells;
-  const Item item{slot, now.X0, now.Z0};
+  const Item item{slot, now.X0, now.Z0, lo, hi};
   for (int z = now.Z0; z <= now.Z1; ++z)
     for (int x = now.X0; x <= now.X1; ++x) AddToCell(CellAt(x, z), item);
   if (BoundX0 > BoundX1) {
@@ -217,6 +241,7 @@ void BroadGrid::Rebuild() {
   RX0 = static_cast<int>(mid_x - half), RZ0 = static_cast<int>(mid_z - half), RW = RH = w;
   Items.clear();
   Garbage = 0;
+  Fresh = 0;
   BoundX0 = BoundZ0 = 0;
   BoundX1 = BoundZ1 = -1;
   FarAtRebuild = static_cast<size_t>(-1) / 4;  // no nested rebuild while placing again
@@ -225,13 +250,14 @@ void BroadGrid::Rebuild() {
     const Range& r = kept[i];
     ++Listed;
     now.X0 = r.X0, now.Z0 = r.Z0, now.X1 = r.X1, now.Z1 = r.Z1;
+    now.Min = r.Min, now.Max = r.Max;
     if (!Covers(r.X0, r.Z0, r.X1, r.Z1)) {
       now.In = Where::Far;
       AddToList(Far, slots[i], now);
       continue;
     }
     now.In = Where::Cells;
-    const Item item{slots[i], r.X0, r.Z0};
+    const Item item{slots[i], r.X0, r.Z0, r.Min, r.Max};
     for (int z = r.Z0; z <= r.Z1; ++z)
       for (int x = r.X0; x <= r.X1; ++x) AddToCell(CellAt(x, z), item);
     if (BoundX0 > BoundX1) {

@@ -34,7 +34,8 @@ class BroadGrid {
   // Forgets every slot and changes the cell size.
   void Reset(float cell_size);
 
-  // Calls visit(slot) once for every slot listed in a cell the rectangle touches.
+  // Calls visit(slot) once for every slot whose bounds touch the rectangle (x, z; the edges
+  // count), in no particular order.
   template <class Visit>
   void ForEachInRect(glm::vec2 min, glm::vec2 max, Visit&& visit);
 
@@ -56,16 +57,22 @@ class BroadGrid {
   struct Range {
     int X0 = 0, Z0 = 0, X1 = -1, Z1 = -1;
     Where In = Where::None;
-    int ListIndex = -1;  // place in the oversize or far list
+    int ListIndex = -1;              // place in the oversize or far list
+    glm::vec2 Min{0, 0}, Max{0, 0};  // bounds on the ground plane
   };
   struct Cell {
     std::uint32_t Begin = 0, Count = 0, Cap = 0;
   };
-  // A listing of a slot in a cell; the slot's first cell decides which cell reports it.
+  // A listing of a slot in a cell: the slot's first cell decides which cell reports it, its
+  // bounds whether the query touches it, without reading anything else.
   struct Item {
     int Slot;
     int X0, Z0;
+    glm::vec2 Min, Max;
   };
+  static bool Touches(glm::vec2 a_min, glm::vec2 a_max, glm::vec2 b_min, glm::vec2 b_max) {
+    return a_min.x <= b_max.x && b_min.x <= a_max.x && a_min.y <= b_max.y && b_min.y <= a_max.y;
+  }
 
   int CellOf(float v) const;
   bool RangeOf(glm::vec3 min, glm::vec3 max, Range& r) const;
@@ -91,6 +98,7 @@ class BroadGrid {
   std::vector<Item> Items;
   std::vector<Item> Spare;          // the compaction's second buffer, kept for its room
   size_t Garbage = 0;               // item room left behind by cells that moved
+  size_t Fresh = 0;                 // cells given their first room since the last compaction
   std::vector<int> Oversize;        // slots
   std::vector<int> Far;             // slots
   size_t FarAtRebuild = 0;          // the far list's length after the last re-centring
@@ -107,14 +115,17 @@ class BroadGrid {
 template <class Visit>
 void BroadGrid::ForEachInRect(glm::vec2 min, glm::vec2 max, Visit&& visit) {
   if (Listed == 0) return;
-  for (size_t i = 0; i < Oversize.size(); ++i) visit(Oversize[i]);
   if (!(min.x <= max.x) || !(min.y <= max.y)) return;
-  const int qx0 = CellOf(min.x), qx1 = CellOf(max.x);
-  const int qz0 = CellOf(min.y), qz1 = CellOf(max.y);
+  for (size_t i = 0; i < Oversize.size(); ++i) {
+    const Range& r = Ranges[Oversize[i]];
+    if (Touches(r.Min, r.Max, min, max)) visit(Oversize[i]);
+  }
   for (size_t i = 0; i < Far.size(); ++i) {
     const Range& r = Ranges[Far[i]];
-    if (r.X0 <= qx1 && qx0 <= r.X1 && r.Z0 <= qz1 && qz0 <= r.Z1) visit(Far[i]);
+    if (Touches(r.Min, r.Max, min, max)) visit(Far[i]);
   }
+  const int qx0 = CellOf(min.x), qx1 = CellOf(max.x);
+  const int qz0 = CellOf(min.y), qz1 = CellOf(max.y);
   const int x0 = std::max(qx0, BoundX0), x1 = std::min(qx1, BoundX1);
   const int z0 = std::max(qz0, BoundZ0), z1 = std::min(qz1, BoundZ1);
   for (int z = z0; z <= z1; ++z) {
@@ -124,7 +135,9 @@ void BroadGrid::ForEachInRect(glm::vec2 min, glm::vec2 max, Visit&& visit) {
       const Item* item = Items.data() + cell.Begin;
       for (std::uint32_t k = 0; k < cell.Count; ++k, ++item)
         // The overlap of the slot's cells and the query's starts at this cell: report it here.
-        if (std::max(item->X0, x0) == x && std::max(item->Z0, z0) == z) visit(item->Slot);
+        if (std::max(item->X0, x0) == x && std::max(item->Z0, z0) == z &&
+            Touches(item->Min, item->Max, min, max))
+          visit(item->Slot);
     }
   }
 }

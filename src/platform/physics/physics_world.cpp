@@ -38,7 +38,7 @@ void PhysicsWorld::SetCellSize(float cell_size) {
   Grid.Reset(cell_size);
   for (size_t slot = 0; slot < Hots.size(); ++slot)
     if (Hots[slot].Flags & kLive)
-      Grid.Place(static_cast<int>(slot), Hots[slot].Min, Hots[slot].Max);
+      Grid.Place(static_cast<int>(slot), Hots[slot].Shape.Min, Hots[slot].Shape.Max);
 }
 
 // ---- membership --------------------------------------------------------------------------
@@ -52,7 +52,6 @@ void PhysicsWorld::Add(Collider& collider) {
   } else {
     slot = static_cast<int>(Hots.size());
     Hots.emplace_back();
-    Shapes.emplace_back();
     Colds.emplace_back();
   }
   Hot& h = Hots[slot];
@@ -61,6 +60,7 @@ void PhysicsWorld::Add(Collider& collider) {
   c = Cold{};
   h.Flags = kLive;
   h.Sequence = NextSequence++;
+  h.Owner = &collider;
   c.Owner = &collider;
   c.Object = &collider.GetSceneObject();
   // Watch the object: its id names the first of its slots, each slot the next.
@@ -137,19 +137,17 @@ std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << laye
 void PhysicsWorld::Refresh(int slot, bool find_body) {
   Cold& c = Colds[slot];
   Hot& h = Hots[slot];
-  WorldShape& shape = Shapes[slot];
+  WorldShape& shape = h.Shape;
   // The world matrix is clean after this, so the object's next move lists it again.
   (void)c.Object->GetLocalToWorld();
   shape = c.Owner->ComputeWorldShape();
   c.Fields = c.Owner->GetShapeFields();
   if (find_body) c.Body = c.Owner->GetAttachedBody();
-  h.Min = shape.Min;
-  h.Max = shape.Max;
   h.LayerBit = LayerBit(c.Object->GetLayer());
   h.Flags = static_cast<std::uint8_t>(kLive | (c.Owner->IsTrigger ? kTrigger : 0));
   UpdateSeeking(slot);
   ++ShapeRefreshes;
-  Grid.Place(slot, h.Min, h.Max);
+  Grid.Place(slot, shape.Min, shape.Max);
 }
 
 void PhysicsWorld::UpdateSeeking(int slot) {
@@ -194,7 +192,11 @@ void PhysicsWorld::SyncIfStale() {
   }
   if (FieldsDue) {
     FieldsDue = false;
+    // Every collider is read here: ask for the ones a few slots ahead while comparing.
+    constexpr size_t kAhead = 8;
     for (size_t slot = 0; slot < Colds.size(); ++slot) {
+      if (slot + kAhead < Colds.size() && Colds[slot + kAhead].Owner)
+        __builtin_prefetch(Colds[slot + kAhead].Owner);
       const Cold& c = Colds[slot];
       if (c.Owner && !(c.Owner->GetShapeFields() == c.Fields))
         Refresh(static_cast<int>(slot), hierarchy);
@@ -240,7 +242,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
       [&](int slot) {
         RayShapeHit h;
         if (!Accepts(Hots[slot], mask, include_triggers) ||
-            !RaycastShape(Shapes[slot], origin, dir, max_distance, h))
+            !RaycastShape(Hots[slot].Shape, origin, dir, max_distance, h))
           return;
         if (best < 0 || h.Distance < best_hit.Distance ||
             (h.Distance == best_hit.Distance && Hots[slot].Sequence < Hots[best].Sequence)) {
@@ -266,7 +268,7 @@ std::span<const RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3
       [&](int slot) {
         RayShapeHit h;
         if (Accepts(Hots[slot], mask, include_triggers) &&
-            RaycastShape(Shapes[slot], origin, dir, max_distance, h))
+            RaycastShape(Hots[slot].Shape, origin, dir, max_distance, h))
           AllHits.push_back(MakeHit(slot, origin, dir, h));
       },
       [](float) { return false; });
@@ -278,7 +280,7 @@ std::span<const RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3
 }
 
 namespace {
-// The same test ShapesOverlap starts with, on the packed bounds.
+// The test ShapesOverlap starts with, before it looks at the shapes' kinds.
 bool BoundsTouch(glm::vec3 a_min, glm::vec3 a_max, glm::vec3 b_min, glm::vec3 b_max) {
   return a_min.x <= b_max.x && b_min.x <= a_max.x && a_min.y <= b_max.y && b_min.y <= a_max.y &&
          a_min.z <= b_max.z && b_min.z <= a_max.z;
@@ -291,18 +293,24 @@ void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
   if (!(radius > 0) || !std::isfinite(radius)) return;
   SyncIfStale();
   const WorldShape probe = WorldShape::Sphere(center, radius);
-  Found.clear();
+  // The grid hands over the slots whose bounds touch the square around the sphere; their data
+  // is asked for first and read after, so a large world's cache misses overlap.
+  Candidates.clear();
   Grid.ForEachInRect({center.x - radius, center.z - radius}, {center.x + radius, center.z + radius},
                      [&](int slot) {
-                       const Hot& h = Hots[slot];
-                       if (Accepts(h, mask, include_triggers) &&
-                           BoundsTouch(probe.Min, probe.Max, h.Min, h.Max) &&
-                           ShapesOverlap(probe, Shapes[slot]))
-                         Found.push_back({h.Sequence, slot});
+                       Candidates.push_back(slot);
+                       __builtin_prefetch(&Hots[slot]);
+                       __builtin_prefetch(reinterpret_cast<const char*>(&Hots[slot]) + 64);
                      });
+  Found.clear();
+  for (int slot : Candidates) {
+    const Hot& h = Hots[slot];
+    if (Accepts(h, mask, include_triggers) && ShapesOverlap(probe, h.Shape))
+      Found.push_back({h.Sequence, slot});
+  }
   std::sort(Found.begin(), Found.end(),
             [](const FoundSlot& a, const FoundSlot& b) { return a.Sequence < b.Sequence; });
-  for (const FoundSlot& f : Found) out.push_back(Colds[f.Slot].Owner);
+  for (const FoundSlot& f : Found) out.push_back(Hots[f.Slot].Owner);
 }
 
 // ---- the fixed step ----------------------------------------------------------------------
@@ -330,18 +338,18 @@ void PhysicsWorld::FindContacts() {
     const Cold& ac = Colds[slot];
     const bool a_trigger = (a.Flags & kTrigger) != 0;
     if (!a_trigger && !ac.Body) continue;  // static solids only touch what looks for them
-    const glm::vec2 min(a.Min.x, a.Min.z), max(a.Max.x, a.Max.z);
+    const glm::vec2 min(a.Shape.Min.x, a.Shape.Min.z), max(a.Shape.Max.x, a.Shape.Max.z);
     Grid.ForEachInRect(min, max, [&](int other) {
       if (other == slot) return;
       const Hot& b = Hots[other];
       const bool b_trigger = (b.Flags & kTrigger) != 0;
       // A pair both sides look for is taken once, from the side that joined first.
       if ((b.Flags & kSeeking) && b.Sequence < a.Sequence) return;
-      if (!BoundsTouch(a.Min, a.Max, b.Min, b.Max)) return;
+      if (!BoundsTouch(a.Shape.Min, a.Shape.Max, b.Shape.Min, b.Shape.Max)) return;
       const Cold& bc = Colds[other];
       if (bc.Object == ac.Object) return;
       if (ac.Body && ac.Body == bc.Body) return;
-      if (!ShapesOverlap(Shapes[slot], Shapes[other])) return;
+      if (!ShapesOverlap(Hots[slot].Shape, Hots[other].Shape)) return;
       Contacts.Touching(*ac.Owner, a.Sequence, *bc.Owner, b.Sequence, a_trigger || b_trigger);
     });
   }

@@ -112,12 +112,14 @@ class PhysicsWorld final : public WorldService {
   friend class Collider;
   friend class PhysicsBody;
   enum : std::uint8_t { kLive = 1, kTrigger = 2, kSeeking = 4 };
-  // What a query reads of every candidate, packed by slot: bounds, layer, flags, order.
-  struct Hot {
-    glm::vec3 Min{0, 0, 0}, Max{0, 0, 0};  // world bounds, as in the shape
-    std::uint32_t LayerBit = 0;            // 1 << the object's layer
-    std::uint8_t Flags = 0;                // kLive: a collider holds the slot
-    std::uint64_t Sequence = 0;            // activation order
+  // What a query reads of every candidate, packed by slot in two cache lines: the volume,
+  // layer, flags, order and collider.
+  struct alignas(64) Hot {
+    WorldShape Shape;
+    Collider* Owner = nullptr;   // what a query reports
+    std::uint64_t Sequence = 0;  // activation order
+    std::uint32_t LayerBit = 0;  // 1 << the object's layer
+    std::uint8_t Flags = 0;      // kLive: a collider holds the slot
   };
   // The rest of a slot, read for the few candidates that pass.
   struct Cold {
@@ -154,7 +156,6 @@ class PhysicsWorld final : public WorldService {
   BroadGrid Grid;
   // By slot, split by how often they are read.
   std::vector<Hot> Hots;
-  std::vector<WorldShape> Shapes;
   std::vector<Cold> Colds;
   std::vector<int> Seekers;  // slots of triggers and of volumes with a body: they look for contacts
   std::vector<int> FreeSlots;
@@ -172,6 +173,7 @@ class PhysicsWorld final : public WorldService {
   ColliderPress Press;
   // Reused by queries so steady-state frames do not allocate.
   std::vector<FoundSlot> Found;
+  std::vector<int> Candidates;
   std::vector<RaycastHit> AllHits;
 };
 

@@ -9,7 +9,8 @@
 namespace engine {
 namespace {
 
-// Cells are 4 wide; a slot's cells are those its bounds (padded by a millimetre) touch.
+// Cells are 4 wide; a slot's cells are those its bounds (padded by a millimetre) touch. A
+// rectangle finds the slots whose bounds touch it.
 std::vector<int> InRect(BroadGrid& grid, glm::vec2 min, glm::vec2 max) {
   std::vector<int> out;
   grid.ForEachInRect(min, max, [&](int slot) { out.push_back(slot); });
@@ -35,8 +36,11 @@ TEST(BroadGridTest, PlacesAndFindsAcrossBordersMovesHugeAndFarAwaySlotsAndRemova
   EXPECT_TRUE(grid.IsInCell(0, 0, 0));
   EXPECT_TRUE(grid.IsInCell(0, 1, 0));
   EXPECT_EQ(InRect(grid, {0, 0}, {7, 3}), std::vector<int>{0});
-  EXPECT_EQ(InRect(grid, {5, 0}, {7, 3}), std::vector<int>{0});  // from the right cell only
-  EXPECT_EQ(InRect(grid, {0, 0}, {1, 3}), std::vector<int>{0});  // from the left cell only
+  EXPECT_EQ(InRect(grid, {4.5f, 0}, {7, 3}), std::vector<int>{0});  // from the right cell only
+  EXPECT_EQ(InRect(grid, {0, 0}, {3.5f, 3}), std::vector<int>{0});  // from the left cell only
+  EXPECT_TRUE(InRect(grid, {5, 0}, {7, 3}).empty());                // its cell, not its bounds
+  grid.Place(0, {3.6f, 0, 1}, {4.6f, 1, 2});                        // the same cells, new bounds
+  EXPECT_EQ(InRect(grid, {4.55f, 0}, {7, 3}), std::vector<int>{0});
   // A neighbour, and a move between cells.
   grid.Place(1, {1, 0, 1}, {2, 1, 2});
   grid.Place(0, {10, 0, 10}, {11, 1, 11});
@@ -45,16 +49,16 @@ TEST(BroadGridTest, PlacesAndFindsAcrossBordersMovesHugeAndFarAwaySlotsAndRemova
   EXPECT_TRUE(grid.IsInCell(0, 2, 2));
   EXPECT_EQ(InRect(grid, {0, 0}, {7, 3}), std::vector<int>{1});
   EXPECT_EQ(InRect(grid, {9, 9}, {12, 12}), std::vector<int>{0});
-  // A ground plane spans too many cells: every query visits it, even one far from it.
+  // A ground plane spans too many cells: it sits in a list every query tests.
   grid.Place(2, {-500, -1, -500}, {500, 0, 500});
   EXPECT_EQ(grid.GetOversizeCount(), 1u);
   EXPECT_EQ(Sorted(InRect(grid, {9, 9}, {12, 12})), (std::vector<int>{0, 2}));
-  EXPECT_EQ(InRect(grid, {4000, 4000}, {4001, 4001}), std::vector<int>{2});
+  EXPECT_EQ(InRect(grid, {490, 490}, {491, 491}), std::vector<int>{2});
+  EXPECT_TRUE(InRect(grid, {4000, 4000}, {4001, 4001}).empty());
   // Far away from the rest: found there by rectangles and rays, not near the others.
   grid.Place(3, {1e6f, 0, 1e6f}, {1e6f + 1, 1, 1e6f + 1});
   EXPECT_EQ(grid.GetFarCount(), 1u);
-  EXPECT_EQ(Sorted(InRect(grid, {1e6f - 2, 1e6f - 2}, {1e6f + 2, 1e6f + 2})),
-            (std::vector<int>{2, 3}));
+  EXPECT_EQ(InRect(grid, {1e6f - 2, 1e6f - 2}, {1e6f + 2, 1e6f + 2}), std::vector<int>{3});
   EXPECT_EQ(Sorted(InRect(grid, {0, 0}, {12, 12})), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(AlongRay(grid, {1e6f - 10, 0.5f, 1e6f + 0.5f}, {1, 0, 0}, 20),
             (std::vector<int>{2, 3}));  // the walk hands far and huge slots to the exact test
@@ -97,7 +101,6 @@ TEST(BroadGridTest, QueriesMatchAScanOfEveryRangeWhileSlotsMoveComeAndGo) {
     grid.Place(slot, boxes[slot].Min, boxes[slot].Max);
   };
   for (int i = 0; i < kSlots; ++i) place(i);
-  auto cell = [](float v) { return static_cast<int>(std::floor(v / 2)); };
   for (int round = 0; round < 40; ++round) {
     for (int k = 0; k < 300; ++k) {
       const int slot = static_cast<int>(rng() % kSlots);
@@ -114,12 +117,8 @@ TEST(BroadGridTest, QueriesMatchAScanOfEveryRangeWhileSlotsMoveComeAndGo) {
       std::vector<int> expected;
       for (int s = 0; s < kSlots; ++s) {
         const Box& b = boxes[s];
-        if (!b.Listed) continue;
-        const int x0 = cell(b.Min.x - 1e-3f), x1 = cell(b.Max.x + 1e-3f);
-        const int z0 = cell(b.Min.z - 1e-3f), z1 = cell(b.Max.z + 1e-3f);
-        const bool huge = (x1 - x0 + 1) * (z1 - z0 + 1) > 256;
-        if (huge ||
-            (x0 <= cell(max.x) && cell(min.x) <= x1 && z0 <= cell(max.y) && cell(min.y) <= z1))
+        if (b.Listed && b.Min.x <= max.x && min.x <= b.Max.x && b.Min.z <= max.y &&
+            min.y <= b.Max.z)
           expected.push_back(s);
       }
       std::vector<int> found = InRect(grid, min, max);
