@@ -161,8 +161,13 @@ void MoveTriggers(Field& f, float phase) {
 void PhysicsStepWith100MovingTriggers(benchmark::State& state) {
   Field f = MakeField(static_cast<int>(state.range(0)));
   AddMovingTriggers(f);
-  f.Physics->OnPhysicsStep(0.02);
   float phase = 0;
+  // A full swing first, so every list has grown to what the swing needs.
+  for (int i = 0; i < 70; ++i) {
+    phase += 0.1f;
+    MoveTriggers(f, phase);
+    f.Physics->OnPhysicsStep(0.02);
+  }
   const std::uint64_t refreshes = f.Physics->GetShapeRefreshCount();
   const std::size_t allocs = gAllocations.load();
   for (auto _ : state) {
@@ -184,8 +189,13 @@ BENCHMARK(PhysicsStepWith100MovingTriggers)->Arg(1000)->Arg(10000)->Unit(benchma
 void PhysicsFrameWith100MovingTriggers(benchmark::State& state) {
   Field f = MakeField(static_cast<int>(state.range(0)));
   AddMovingTriggers(f);
-  f.Physics->OnPhysicsStep(0.02);
   float phase = 0;
+  // A full swing first, so every list has grown to what the swing needs.
+  for (int i = 0; i < 70; ++i) {
+    phase += 0.1f;
+    MoveTriggers(f, phase);
+    f.Physics->OnPhysicsStep(0.02);
+  }
   const std::size_t allocs = gAllocations.load();
   for (auto _ : state) {
     phase += 0.1f;

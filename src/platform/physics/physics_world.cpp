@@ -193,10 +193,13 @@ void PhysicsWorld::SyncIfStale() {
   if (FieldsDue) {
     FieldsDue = false;
     // Every collider is read here: ask for the ones a few slots ahead while comparing.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     for (size_t slot = 0; slot < Colds.size(); ++slot) {
-      if (slot + kAhead < Colds.size() && Colds[slot + kAhead].Owner)
-        __builtin_prefetch(Colds[slot + kAhead].Owner);
+      if (slot + kAhead < Colds.size() && Colds[slot + kAhead].Owner) {
+        const char* ahead = reinterpret_cast<const char*>(Colds[slot + kAhead].Owner);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + sizeof(Collider) - 1);  // the fields sit at its end
+      }
       const Cold& c = Colds[slot];
       if (c.Owner && !(c.Owner->GetShapeFields() == c.Fields))
         Refresh(static_cast<int>(slot), hierarchy);
