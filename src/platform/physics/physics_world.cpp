@@ -197,8 +197,9 @@ void PhysicsWorld::SyncIfStale() {
     for (size_t slot = 0; slot < Colds.size(); ++slot) {
       if (slot + kAhead < Colds.size() && Colds[slot + kAhead].Owner) {
         const char* ahead = reinterpret_cast<const char*>(Colds[slot + kAhead].Owner);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + sizeof(Collider) - 1);  // the fields sit at its end
+        __builtin_prefetch(ahead);                         // the type
+        __builtin_prefetch(ahead + sizeof(Collider) - 1);  // the base's fields
+        __builtin_prefetch(ahead + sizeof(Collider) + 8);  // the shape's own
       }
       const Cold& c = Colds[slot];
       if (c.Owner && !(c.Owner->GetShapeFields() == c.Fields))
