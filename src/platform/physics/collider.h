@@ -37,9 +37,10 @@ class Collider : public Component {
   // frame to notice a changed field.
   struct ShapeFields {
     float Numbers[7] = {};  // centre, the shape's own numbers, the trigger flag
-    bool operator==(const ShapeFields& other) const;
   };
   ShapeFields GetShapeFields() const;
+  // Bit for bit, so a field holding NaN still counts as unchanged.
+  bool HasShapeFields(const ShapeFields& fields) const;
 
   void OnCreate() override;
   void OnActivate() override;

@@ -202,8 +202,7 @@ void PhysicsWorld::SyncIfStale() {
         __builtin_prefetch(ahead + sizeof(Collider) + 8);  // the shape's own
       }
       const Cold& c = Colds[slot];
-      if (c.Owner && !(c.Owner->GetShapeFields() == c.Fields))
-        Refresh(static_cast<int>(slot), hierarchy);
+      if (c.Owner && !c.Owner->HasShapeFields(c.Fields)) Refresh(static_cast<int>(slot), hierarchy);
     }
   }
   Owner.TakeMovedObjects([&](SceneObject& object) {
