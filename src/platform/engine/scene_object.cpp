@@ -14,8 +14,16 @@ SceneObject::SceneObject(World& world, std::string name) : Owner(&world) { Name 
 SceneObject::~SceneObject() {
   // Children and components go first so their Refs read as null before ours.
   Children.clear();
+  if (MovedIndex >= 0) Owner->UnlistMoved(MovedIndex);
   for (auto& c : Components) Owner->OnComponentGone(*c);
   Components.clear();
+}
+
+void SceneObject::SetLayer(int layer) {
+  layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (layer == Layer) return;
+  Layer = layer;
+  if (MoveWatch) Owner->NoteWatchedLayerChange(*this);
 }
 
 void SceneObject::SetActive(bool active) {
@@ -162,6 +170,7 @@ const glm::mat4& SceneObject::WorldMatrix() const {
 void SceneObject::MarkWorldDirty() {
   if (WorldDirty) return;  // its subtree is dirty already
   WorldDirty = true;
+  if (MoveWatch && MovedIndex < 0) MovedIndex = Owner->ListMoved(*this);
   for (auto& child : Children) child->MarkWorldDirty();
 }
 

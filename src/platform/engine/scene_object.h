@@ -3,6 +3,7 @@
 // a top-level object reports no parent.
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -34,7 +35,7 @@ class SceneObject final : public Object {
   void SetTag(std::string tag) { Tag = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return Tag == tag; }
   int GetLayer() const { return Layer; }
-  void SetLayer(int layer) { Layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void SetLayer(int layer);
 
   // Activation: a change runs the activation or deactivation hooks of the whole subtree.
   void SetActive(bool active);
@@ -160,6 +161,14 @@ class SceneObject final : public Object {
 
   bool IsDestroyQueued() const { return DestroyQueued; }
 
+  // Engine side: the physics service mirrors the world poses and layers of the objects that
+  // carry its volumes and watches them (a non-zero id of its own; 0 watches nothing). A watched
+  // object that moves, changes parent or has an ancestor move is listed once in the world's
+  // moved list (World::TakeMovedObjects) until the list is taken; a change of its layer reaches
+  // the services at once (WorldService::OnWatchedLayerChanged).
+  void SetMoveWatch(std::uint32_t id) { MoveWatch = id; }
+  std::uint32_t GetMoveWatch() const { return MoveWatch; }
+
  private:
   friend class World;
   friend class Content;
@@ -185,6 +194,8 @@ class SceneObject final : public Object {
   // moves or changes parent. Invariant: a dirty object's descendants are all dirty.
   mutable glm::mat4 WorldCache{1};
   mutable bool WorldDirty = true;
+  std::uint32_t MoveWatch = 0;
+  int MovedIndex = -1;  // the place in the world's moved list, -1 when not listed
   const glm::mat4& WorldMatrix() const;
   // Every change of a local transform or of the parent calls this.
   void MarkWorldDirty();

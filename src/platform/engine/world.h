@@ -46,6 +46,8 @@ class WorldService {
   virtual void OnEndFrame() {}         // step 6, after destroys and loads
   virtual void OnSceneUnloading() {}   // before the old scene is torn down
   virtual void OnSceneLoaded() {}      // after the new scene's creation hooks
+  // A watched object (SceneObject::SetMoveWatch) changed layer.
+  virtual void OnWatchedLayerChanged(SceneObject& /*object*/) {}
 };
 
 class World {
@@ -164,6 +166,30 @@ class World {
   void ActivateComponent(Component& component);
   void Activate(SceneObject& object);    // runs creation and activation hooks of the subtree
   void Deactivate(SceneObject& object);  // runs deactivation hooks, stops routines
+  // Watched objects that moved since the list was last taken: `take(object)` for each, in the
+  // order they moved, then the list is empty. Objects the calls move are taken too.
+  template <class Take>
+  void TakeMovedObjects(Take&& take) {
+    for (size_t i = 0; i < Moved.size(); ++i) {
+      SceneObject* object = Moved[i];
+      if (!object) continue;  // destroyed while listed
+      Moved[i] = nullptr;
+      object->MovedIndex = -1;
+      take(*object);
+    }
+    Moved.clear();
+  }
+  size_t GetMovedCount() const { return Moved.size(); }
+  int ListMoved(SceneObject& object) {
+    Moved.push_back(&object);
+    return static_cast<int>(Moved.size() - 1);
+  }
+  void UnlistMoved(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < Moved.size()) Moved[index] = nullptr;
+  }
+  void NoteWatchedLayerChange(SceneObject& object) {
+    for (auto& service : Services) service->OnWatchedLayerChanged(object);
+  }
 
  private:
   std::uint64_t HierarchyVersion = 0;
@@ -192,6 +218,7 @@ class World {
   Input InputState;
   RoutineScheduler Routines{TimeState};
   std::unique_ptr<Content> ContentState;
+  std::vector<SceneObject*> Moved;  // before the roots: objects unlist themselves as they go
   std::unique_ptr<SceneObject> SceneRoot;
   std::unique_ptr<SceneObject> PersistentRoot;
   std::unique_ptr<SceneObject> TemplateRoot;

@@ -21,4 +21,6 @@ void BoxCollider::CheckFields() {
     ReportField("Size", "a size cannot be negative; its magnitude used");
 }
 
+glm::vec3 BoxCollider::GetShapeNumbers() const { return Size; }
+
 }  // namespace engine

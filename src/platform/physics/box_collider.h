@@ -16,6 +16,7 @@ class BoxCollider : public Collider {
 
  protected:
   void CheckFields() override;
+  glm::vec3 GetShapeNumbers() const override;
 };
 
 }  // namespace engine

@@ -33,4 +33,8 @@ void CapsuleCollider::CheckFields() {
   if (Height < 0) ReportField("Height", "a height cannot be negative; 0 used");
 }
 
+glm::vec3 CapsuleCollider::GetShapeNumbers() const {
+  return {Radius, Height, static_cast<float>(static_cast<int>(Axis))};
+}
+
 }  // namespace engine

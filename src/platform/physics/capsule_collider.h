@@ -21,6 +21,7 @@ class CapsuleCollider : public Collider {
 
  protected:
   void CheckFields() override;
+  glm::vec3 GetShapeNumbers() const override;
 };
 
 }  // namespace engine

@@ -11,8 +11,12 @@
 //
 // Transforms: volumes are brought up to date with their objects once per frame phase (each
 // physics step, before and after the frame ticks, after the late ticks, at the end of the frame),
-// at the first query of the phase. Code that moves an object and queries again in the same phase
-// calls SyncTransforms() first.
+// at the first query of the phase. Only volumes whose object (or an ancestor) moved since are
+// computed again: the service watches the objects of its volumes (SceneObject::SetMoveWatch)
+// and takes the world's moved list. A change of layer is seen at once; a change of a collider's
+// fields (trigger flag, centre, shape) at the first sync of the next frame, when every volume's
+// fields are compared. Code that moves an object and queries again in the same phase calls
+// SyncTransforms() first.
 //
 // Queries: a zero, negative or non-number radius or distance, or a zero direction, finds nothing.
 // Overlaps list volumes in the order they joined the service (activation order); hits at equal
@@ -29,6 +33,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/physics/broad_grid.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/collider_press.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/layer_mask.h"
@@ -89,21 +94,45 @@ class PhysicsWorld final : public WorldService {
 
   size_t GetColliderCount() const { return static_cast<size_t>(ColliderCount); }
   size_t GetContactCount() const { return Contacts.GetContactCount(); }
+  // Figures: volumes computed again since the service was made, and the grid.
+  std::uint64_t GetShapeRefreshCount() const { return ShapeRefreshes; }
+  const BroadGrid& GetGrid() const { return Grid; }
 
   void OnPhysicsStep(double step) override;
   void OnBeforeFrameTicks() override;
   void OnAfterFrameTicks() override { Stale = true; }
   void OnAfterLateTicks() override { Stale = true; }
-  void OnEndFrame() override { Stale = true; }
+  void OnEndFrame() override {
+    Stale = true;
+    FieldsDue = true;
+  }
+  void OnWatchedLayerChanged(SceneObject& object) override;
 
  private:
   friend class Collider;
   friend class PhysicsBody;
-  struct Entry {
-    Collider* Owner = nullptr;  // null: a free slot
-    std::uint64_t Sequence = 0;
+  enum : std::uint8_t { kLive = 1, kTrigger = 2, kSeeking = 4 };
+  // What a query reads of every candidate, packed by slot in two cache lines: the volume,
+  // layer, flags, order and collider.
+  struct alignas(64) Hot {
     WorldShape Shape;
+    Collider* Owner = nullptr;   // what a query reports
+    std::uint64_t Sequence = 0;  // activation order
+    std::uint32_t LayerBit = 0;  // 1 << the object's layer
+    std::uint8_t Flags = 0;      // kLive: a collider holds the slot
+  };
+  // The rest of a slot, read for the few candidates that pass.
+  struct Cold {
+    Collider* Owner = nullptr;  // null: a free slot
+    SceneObject* Object = nullptr;
     PhysicsBody* Body = nullptr;
+    Collider::ShapeFields Fields;  // as the shape was last computed from
+    int NextOnObject = -1;         // the next slot on the same object
+    int SeekIndex = -1;            // place in Seekers
+  };
+  struct FoundSlot {
+    std::uint64_t Sequence;
+    int Slot;
   };
 
   void Add(Collider& collider);
@@ -112,21 +141,30 @@ class PhysicsWorld final : public WorldService {
   void Remove(PhysicsBody& body);
 
   void Refresh(int slot, bool find_body = true);
+  void UpdateSeeking(int slot);
   void SyncIfStale();
-  bool Accepts(const Entry& e, LayerMask mask, bool include_triggers) const;
-  RaycastHit MakeHit(const Entry& e, glm::vec3 origin, glm::vec3 dir, const RayShapeHit& h) const;
+  bool Accepts(const Hot& h, LayerMask mask, bool include_triggers) const {
+    return (h.Flags & kLive) && (include_triggers || !(h.Flags & kTrigger)) &&
+           (mask.GetBits() & h.LayerBit) != 0;
+  }
+  RaycastHit MakeHit(int slot, glm::vec3 origin, glm::vec3 dir, const RayShapeHit& h) const;
   void IntegrateBodies(float step);
   void FindContacts();
 
   World& Owner;
   glm::vec3 Gravity{0, -9.81f, 0};
   BroadGrid Grid;
-  std::vector<Entry> Entries;  // by slot
+  // By slot, split by how often they are read.
+  std::vector<Hot> Hots;
+  std::vector<Cold> Colds;
+  std::vector<int> Seekers;  // slots of triggers and of volumes with a body: they look for contacts
   std::vector<int> FreeSlots;
   int ColliderCount = 0;
   std::uint64_t NextSequence = 1;
   std::vector<PhysicsBody*> Bodies;  // activation order
   bool Stale = true;
+  bool FieldsDue = true;  // the next sync compares every volume's fields
+  std::uint64_t ShapeRefreshes = 0;
   // Which body each collider moves with changes only when bodies come and go or objects
   // change parent; a sync looks it up again only then.
   bool BodiesChanged = true;
@@ -134,7 +172,8 @@ class PhysicsWorld final : public WorldService {
   ContactTracker Contacts;
   ColliderPress Press;
   // Reused by queries so steady-state frames do not allocate.
-  std::vector<int> Found;
+  std::vector<FoundSlot> Found;
+  std::vector<int> Candidates;
   std::vector<RaycastHit> AllHits;
 };
 

@@ -23,4 +23,6 @@ void SphereCollider::CheckFields() {
   if (Radius < 0) ReportField("Radius", "a radius cannot be negative; 0 used");
 }
 
+glm::vec3 SphereCollider::GetShapeNumbers() const { return {Radius, 0, 0}; }
+
 }  // namespace engine

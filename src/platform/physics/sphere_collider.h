@@ -15,6 +15,7 @@ class SphereCollider : public Collider {
 
  protected:
   void CheckFields() override;
+  glm::vec3 GetShapeNumbers() const override;
 };
 
 }  // namespace engine
