@@ -164,7 +164,8 @@ TEST_F(CommandLineTest, AWindowRecordingReplayedHeadlessReachesTheWindowsDigest)
   }
   fs::create_directories(Dir / "window");
   fs::create_directories(Dir / "replay");
-  const SRun window = Shell("SDL_VIDEODRIVER=offscreen " + kExe +
+  // A hidden window needs no display; Mesa's modules leak under AddressSanitizer.
+  const SRun window = Shell("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + kExe +
                             " run --scene Level01 --frames 250 --replay " + Path("script.txt") +
                             " --record " + Path("session.txt") + " --data-dir " + Path("window"));
   ASSERT_EQ(window.Status, 0) << window.Out;
