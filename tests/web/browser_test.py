@@ -158,12 +158,18 @@ def check_crowd(shot, probe, reference_png):
     behind = count_shades(width, height, ours, body, 0, feet_y - 4)
     ahead = count_shades(width, height, ours, body, ty + 60, ty + 260)
     check(behind > 5000, "followers: %d pixels of the followers' look behind the character (over 5000)" % behind)
-    check(ahead < 200, "followers: %d pixels of it ahead of the character (under 200)" % ahead)
+    # The coins on the road ahead are gold like the first character: ahead, the browser shows
+    # no more of the look than the desktop's picture (whose own test leaves the coins out).
+    ahead_there = 0
     if os.path.exists(reference_png):
         rw, rh, reference = read_png(reference_png)
+        ahead_there = count_shades(rw, rh, reference, body, ty + 60, ty + 260)
         theirs = count_shades(rw, rh, reference, body, 0, feet_y - 4)
         check(0.6 < behind / max(theirs, 1) < 1.6,
               "followers: about as many as the desktop's picture shows (%d here, %d there)" % (behind, theirs))
+    check(ahead < 200 + ahead_there,
+          "followers: %d pixels of it ahead of the character (under 200 more than the desktop's %d)"
+          % (ahead, ahead_there))
 
 
 def compare_pictures(name, shot, reference_png, out_dir, rows_to_compare=None):
