@@ -243,6 +243,44 @@ void World::ActivateComponent(Component& c) {
   }
 }
 
+// The activation walks snapshot an object's children in a buffer kept for their depth of
+// recursion (a hook may start a nested walk: that one takes the next depth), so a walk over a
+// hierarchy the world has seen before allocates nothing. The buffers are looked up by index on
+// every access: a nested walk may add a depth and move the outer vector.
+World::ChildSnapshot::ChildSnapshot(World& world, const SceneObject& object)
+    : Owner(world), Depth(world.WalkDepth++) {
+  if (Depth == Owner.WalkScratch.size()) Owner.WalkScratch.emplace_back();
+  std::vector<Ref<SceneObject>>& snapshot = Owner.WalkScratch[Depth];
+  snapshot.clear();
+  for (auto& child : object.Children) snapshot.emplace_back(child.get());
+}
+
+World::ChildSnapshot::~ChildSnapshot() {
+  Owner.WalkScratch[Depth].clear();  // releases the references
+  --Owner.WalkDepth;
+}
+
+SceneObject* World::ChildSnapshot::At(size_t i) const { return Owner.WalkScratch[Depth][i].Get(); }
+
+size_t World::ChildSnapshot::Size() const { return Owner.WalkScratch[Depth].size(); }
+
+// Sizes the walks' buffers for the deepest and widest hierarchy of the loaded scene, so the
+// first activation or deactivation of a part of it (a gate opening) does not allocate them.
+void World::ReserveWalks(const SceneObject& root) {
+  size_t depth_needed = 0, width_needed = 0;
+  auto measure = [&](auto& self, const SceneObject& object, size_t depth) -> void {
+    if (object.Children.empty()) return;
+    depth_needed = std::max(depth_needed, depth + 1);
+    width_needed = std::max(width_needed, object.Children.size());
+    for (const auto& child : object.Children) self(self, *child, depth + 1);
+  };
+  measure(measure, root, 0);
+  // A nested walk started by a hook stacks on top of an outer one.
+  depth_needed *= 2;
+  if (WalkScratch.size() < depth_needed) WalkScratch.resize(depth_needed);
+  for (auto& scratch : WalkScratch) scratch.reserve(width_needed);
+}
+
 void World::Activate(SceneObject& object) {
   if (!object.ActiveInHierarchy) return;
   // Components may be added by a hook while we walk: index loops, re-reading sizes.
@@ -252,20 +290,20 @@ void World::Activate(SceneObject& object) {
   }
   if (object.Children.empty()) return;
   // A hook may move a child away (surviving loads) or add one while we walk: walk a snapshot.
-  std::vector<Ref<SceneObject>> children;
-  children.reserve(object.Children.size());
-  for (auto& child : object.Children) children.emplace_back(child.get());
-  for (Ref<SceneObject>& child : children)
+  ChildSnapshot children(*this, object);
+  for (size_t i = 0; i < children.Size(); ++i) {
+    SceneObject* child = children.At(i);
     if (child && child->ActiveInHierarchy && !child->DestroyQueued) Activate(*child);
+  }
 }
 
 void World::Deactivate(SceneObject& object) {
   if (!object.Children.empty()) {
-    std::vector<Ref<SceneObject>> children;
-    children.reserve(object.Children.size());
-    for (auto& child : object.Children) children.emplace_back(child.get());
-    for (Ref<SceneObject>& child : children)
+    ChildSnapshot children(*this, object);
+    for (size_t i = 0; i < children.Size(); ++i) {
+      SceneObject* child = children.At(i);
       if (child && !child->ActiveInHierarchy) Deactivate(*child);
+    }
   }
   for (size_t i = 0; i < object.Components.size(); ++i) {
     Component* c = object.Components[i].get();
@@ -496,6 +534,7 @@ void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
   NoteStructureChange();
   // Every creation and activation hook of the scene runs here, before any first frame.
   SceneRoot->RefreshActiveInHierarchy();
+  ReserveWalks(*SceneRoot);
   Activate(*SceneRoot);
   for (auto& s : Services) s->OnSceneLoaded();
 }
