@@ -46,6 +46,10 @@ World::World(std::string content_dir) : ContentDir(std::move(content_dir)) {
   }
   PersistentRoot->Persistent = true;
   TemplateRoot->ActiveSelf = false;
+  // Destroys are queued during a frame: room for a frame's worth, so a queue in play does not
+  // grow (a larger burst grows it once).
+  DestroyObjects.reserve(64);
+  DestroyComponents.reserve(64);
   TemplateRoot->ActiveInHierarchy = false;
   ValidateEveryFrame = ValidationAskedFor();
   NoteStructureChange();
