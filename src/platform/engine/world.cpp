@@ -11,6 +11,12 @@
 namespace engine {
 namespace {
 
+// Component::IsActiveAndEnabled, read in place by the tick passes (that one is out of line);
+// every component in the world's lists has an owner.
+inline bool TicksNow(const Component& c) {
+  return c.IsEnabled() && c.GetSceneObject().IsActiveInHierarchy();
+}
+
 World* gCurrent = nullptr;
 
 std::unique_ptr<SceneObject> MakeRoot(World& world, const char* name) {
@@ -115,8 +121,7 @@ void World::RunApplicationEvents() {
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
-      if (!c || !(c->TickHooks & Component::kApplicationMoments) || !c->IsActiveAndEnabled())
-        continue;
+      if (!c || !(c->TickHooks & Component::kApplicationMoments) || !TicksNow(*c)) continue;
       try {
         call(*c);
       } catch (const std::exception& e) {
@@ -153,8 +158,7 @@ void World::RunPhysicsTicks() {
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
-      if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone &&
-          c->IsActiveAndEnabled())
+      if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone && TicksNow(*c))
         RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
     }
     for (auto& s : Services) s->OnPhysicsStep(step);
@@ -168,7 +172,7 @@ void World::RunFirstFrames() {
   const size_t count = PendingFirstFrame.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = PendingFirstFrame[i];
-    if (!c || c->FirstFrameDone || !c->IsActiveAndEnabled()) continue;
+    if (!c || c->FirstFrameDone || !TicksNow(*c)) continue;
     c->FirstFrameDone = true;
     RunGuarded(*c, "OnFirstFrame", &Component::OnFirstFrame);
   }
@@ -184,7 +188,7 @@ void World::RunFrameTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && TicksNow(*c))
       RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
   }
 }
@@ -193,7 +197,7 @@ void World::RunLateTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && TicksNow(*c))
       RunGuarded(*c, "OnLateFrameTick", &Component::OnLateFrameTick);
   }
 }
