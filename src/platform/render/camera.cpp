@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <vector>
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
@@ -30,20 +28,20 @@ Lens SaneLens(const Camera& c) {
 
 float SaneAspect(float aspect) { return std::isfinite(aspect) && aspect > 1e-6f ? aspect : 1.0f; }
 
-// Every camera of a world in pre-order (the scene, then the objects that survive loads),
-// whatever its state. The set and its order change only with the world's structure; which of
-// them is main is read from their flags and tags on every call, so the main camera is found
-// without walking the scene each frame.
-struct CameraList {
-  std::uint64_t Structure = 0;  // unique across the worlds of the process; 0 = none yet
-  std::vector<Ref<Camera>> InWalkOrder;
-};
-thread_local CameraList tCameras;
-
-void CollectCameras(const SceneObject& object, std::vector<Ref<Camera>>& out) {
-  for (const auto& c : object.GetComponents())
-    if (auto* camera = dynamic_cast<Camera*>(c.get())) out.emplace_back(camera);
-  for (size_t i = 0; i < object.GetChildCount(); ++i) CollectCameras(*object.GetChild(i), out);
+// Pre-order walk of active objects; stops at the first tagged camera.
+void FindCameras(const SceneObject& object, Camera*& tagged, Camera*& first) {
+  if (!object.IsActiveInHierarchy()) return;
+  for (const auto& c : object.GetComponents()) {
+    auto* camera = dynamic_cast<Camera*>(c.get());
+    if (!camera || camera->IsDestroyQueued() || !camera->IsActiveAndEnabled()) continue;
+    if (!first) first = camera;
+    if (object.CompareTag(Camera::kMainCameraTag)) {
+      tagged = camera;
+      return;
+    }
+  }
+  for (size_t i = 0; i < object.GetChildCount() && !tagged; ++i)
+    FindCameras(*object.GetChild(i), tagged, first);
 }
 
 }  // namespace
@@ -60,24 +58,12 @@ void Camera::Describe(Fields& f) {
   f("FogEnd", FogEnd);
 }
 
-// The first active, enabled camera on an object tagged main, in walk order; else the first
-// active, enabled camera.
 Camera* Camera::Main(World& world) {
-  CameraList& list = tCameras;
-  if (list.Structure == 0 || list.Structure != world.GetStructureVersion()) {
-    list.InWalkOrder.clear();
-    CollectCameras(world.GetSceneRoot(), list.InWalkOrder);
-    CollectCameras(world.GetPersistentRoot(), list.InWalkOrder);
-    list.Structure = world.GetStructureVersion();
-  }
+  Camera* tagged = nullptr;
   Camera* first = nullptr;
-  for (const Ref<Camera>& ref : list.InWalkOrder) {
-    Camera* camera = ref.Get();
-    if (!camera || camera->IsDestroyQueued() || !camera->IsActiveAndEnabled()) continue;
-    if (camera->GetSceneObject().CompareTag(kMainCameraTag)) return camera;
-    if (!first) first = camera;
-  }
-  return first;
+  FindCameras(world.GetSceneRoot(), tagged, first);
+  if (!tagged) FindCameras(world.GetPersistentRoot(), tagged, first);
+  return tagged ? tagged : first;
 }
 
 glm::mat4 Camera::GetViewMatrix() const {
