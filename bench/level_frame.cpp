@@ -12,17 +12,20 @@
 // (the bot's own taken out): a steady frame should make none; the ones that do are events
 // such as a follower joining or a gate opening.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/scene_manager_base.h"
@@ -34,16 +37,38 @@
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
 
-// Every heap allocation of this program is counted.
+// Every heap allocation the game thread makes is counted: the frame's own work is what must
+// not allocate. The preferences' background writer builds its temporary file names on its own
+// thread, off the frame, and is left out. With ENTOURAGE_BENCH_ALLOC_TRACE set, the first
+// allocation of each timed frame prints its call stack (to stderr), which names the source.
 namespace {
 std::atomic<long> gAllocations{0};
+const std::thread::id gGameThread = std::this_thread::get_id();
+bool gTraceWanted = false;
+bool gTracing = false;
+bool gInBot = false;       // the bot's own allocations are not the frame's
+bool gFrameTraced = true;  // false from the start of a timed frame to its first allocation
+
+void TraceFirstAllocation() {
+  if (!gTraceWanted || gTracing || gInBot || gFrameTraced) return;
+  gTracing = true;
+  gFrameTraced = true;
+  void* frames[32];
+  const int depth = ::backtrace(frames, 32);
+  std::fprintf(stderr, "--- first allocation of a frame\n");
+  ::backtrace_symbols_fd(frames, depth, 2);
+  gTracing = false;
+}
 }  // namespace
 
 // The replacement pair is malloc and free underneath, which the compiler cannot see.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (std::this_thread::get_id() == gGameThread) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    TraceFirstAllocation();
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -80,7 +105,9 @@ class TimedInput final : public engine::InputSource {
               engine::InputFrame& out) override {
     const long allocations = gAllocations.load(std::memory_order_relaxed);
     const auto start = std::chrono::steady_clock::now();
+    gInBot = true;
     Inner.Sample(frame, previous, out);
+    gInBot = false;
     LastSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     LastAllocations = gAllocations.load(std::memory_order_relaxed) - allocations;
   }
@@ -182,9 +209,11 @@ void HeaviestLevelFrame(benchmark::State& state) {
   int frames_with_allocations = 0;
   game_frames.Seconds.reserve(kTimedFrames);
   bot_frames.Seconds.reserve(kTimedFrames);
+  gTraceWanted = std::getenv("ENTOURAGE_BENCH_ALLOC_TRACE") != nullptr;
   for (auto _ : state) {
     while (static_cast<int>(game_frames.Seconds.size()) < kTimedFrames && InPlay(world, bot)) {
       const long allocations = gAllocations.load(std::memory_order_relaxed);
+      gFrameTraced = false;
       const auto start = std::chrono::steady_clock::now();
       world.Step();
       const double step =
@@ -195,6 +224,7 @@ void HeaviestLevelFrame(benchmark::State& state) {
       frames_with_allocations += made > 0 ? 1 : 0;
       bot_frames.Seconds.push_back(game.Input.GetLastSeconds());
       game_frames.Seconds.push_back(step - game.Input.GetLastSeconds());
+      gFrameTraced = true;
     }
     if (game_frames.Seconds.empty()) {
       state.SkipWithError("the level left play before any frame was timed");

@@ -20,6 +20,8 @@ class CCallbackList {
   void Remove(int id);
   void Raise();
   void Clear();
+  // Room for `count` callbacks, so subscribing up to that many allocates no larger list.
+  void Reserve(size_t count) { Entries.reserve(count); }
   // Live callbacks.
   size_t Count() const;
   // Nothing was ever subscribed, or everything subscribed has been removed and compacted.

@@ -97,6 +97,22 @@ void CBaseCharacterController::ChangeAtSpawn() {
   for (engine::Renderer* renderer : renderers) renderer->SetFloat(engine::Renderer::kDissolve, 0);
 }
 
+void CBaseCharacterController::PrewarmBodies() {
+  std::vector<engine::Renderer*> renderers;
+  for (const engine::Ref<engine::SceneObject>& body : RealBodies) {
+    engine::SceneObject* object = body.Get();
+    if (!object) continue;
+    if (engine::Animator* animator = object->GetComponentInChildren<engine::Animator>(true))
+      animator->Prewarm();
+    // ChangeAtSpawn writes each renderer's dissolve, which gives the renderer its own copy of
+    // the material: the copy is made now. It starts equal to the shared material, which play
+    // never changes, so what is drawn stays the same.
+    renderers.clear();
+    object->CollectInChildren(renderers, true);
+    for (engine::Renderer* renderer : renderers) renderer->GetMaterial();
+  }
+}
+
 void CBaseCharacterController::SetEquippedItems(std::vector<EClothingPieces> items) {
   Equipped = std::move(items);
   ChangeAtSpawn();

@@ -70,6 +70,10 @@ class CBaseCharacterController : public engine::Component {
   // Activates `real_body`, takes its animator and sets the recipe's dominant parameters.
   engine::SceneObject* SwitchBodies(engine::SceneObject* real_body);
 
+  // Binds the animators of every real body and gives their renderers their own materials now
+  // (at load), so a body switch in play allocates neither.
+  void PrewarmBodies();
+
   void CrateAndAssignClothes();
   // Switches on every clothing object whose tag names an equipped piece. Pieces are only
   // ever switched on here; one that is not equipped keeps its flag.

@@ -6,6 +6,7 @@
 #include "gameplay/attraction_rule.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/gameplay_feedback.h"
+#include "gameplay/product_specific_level_manager.h"
 #include "gameplay/slippery_floor.h"
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
@@ -36,6 +37,8 @@ void CFeromenSupplier::OnCreate() {
       engine::LayerMask::FromNames(GetWorld(), FeromenLayer, FieldContext("FeromenLayer"));
   SlipperyMask =
       engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
+  // Every follower subscribes to the fall when it joins: room for a large crowd up front.
+  OnFall.Reserve(CProductSpecificLevelManager::kFollowerRoom);
 }
 
 void CFeromenSupplier::Operations(engine::OpTable& ops) {

@@ -17,6 +17,12 @@ void CNeutorChanger::Describe(engine::Fields& f) {
 
 void CNeutorChanger::SetPlayer(CPlayerController* player) { Player = player; }
 
+// A neutral bystander may take any real body in play: their animators are bound with the scene.
+void CNeutorChanger::OnCreate() {
+  if (!IsStillNeuter) return;
+  if (CBaseCharacterController* own = AIController.Get()) own->PrewarmBodies();
+}
+
 void CNeutorChanger::OnFirstFrame() {
   if (CPlayerController* player = CurrentPlayer()) Player = player;
 }

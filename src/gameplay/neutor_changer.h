@@ -22,6 +22,7 @@ class CNeutorChanger : public engine::Component {
   engine::Ref<CBaseCharacterController> AIController;
 
   void Describe(engine::Fields& f) override;
+  void OnCreate() override;
   void OnFirstFrame() override;
 
   void SetPlayer(CPlayerController* player);

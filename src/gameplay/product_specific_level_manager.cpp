@@ -40,6 +40,8 @@ void CProductSpecificLevelManager::OnCreate() {
   // Bystanders and the spawner start in the same frame as the play area, possibly before this
   // component's first frame; registering at creation means they never see a stale manager.
   CProductSpecificLevelManagerInstance = this;
+  // Room for a large crowd, so followers joining in play do not grow the list.
+  Followers.reserve(kFollowerRoom);
 }
 
 void CProductSpecificLevelManager::OnFirstFrame() {

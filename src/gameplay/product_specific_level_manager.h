@@ -48,6 +48,7 @@ class CProductSpecificLevelManager : public CLevelManagerBase, public IPlayerLev
   engine::Ref<engine::SceneObject> PlayLevel;
 
   // Run time.
+  static constexpr size_t kFollowerRoom = 512;
   std::vector<engine::Ref<engine::SceneObject>> Followers;
   bool Hide = true;
   engine::Ref<engine::SceneObject> Player;

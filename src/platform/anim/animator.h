@@ -67,6 +67,11 @@ class Animator : public Component {
   // One evaluation of `dt` seconds; the animation service calls it once per frame.
   void Evaluate(float dt);
 
+  // Binds the controller now (its parameters, layers and behaviours) rather than on first use,
+  // so an animator on a body that is switched on in the middle of a level (a bystander taking
+  // the player's look) allocates nothing then. Binding early changes nothing else.
+  void Prewarm() { EnsureBound(); }
+
  private:
   struct Value {
     float F = 0;

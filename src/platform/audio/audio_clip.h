@@ -45,6 +45,11 @@ class AudioClip : public DataAsset {
   // The frequency the tone uses; a bad Frequency is silence, reported the same way.
   float GetFrequency() const;
   bool IsFileClip() const { return !File.empty(); }
+  // Reads a file clip's samples now (the sound service does it when a scene loads), so its
+  // first play does not.
+  void Preload() const {
+    if (IsFileClip()) LoadFile();
+  }
   // Loads the file on first use (main thread); null for a tone clip or a file that failed.
   const Samples& GetSamples() const;
   int GetSampleRate() const { return SampleRate; }

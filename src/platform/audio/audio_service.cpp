@@ -1,5 +1,8 @@
 #include "platform/audio/audio_service.h"
 
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/content.h"
+
 namespace engine {
 namespace {
 constexpr size_t kUsualSources = 64;
@@ -40,6 +43,14 @@ void AudioService::OnBeforeFrameTicks() {
 }
 
 void AudioService::OnEndFrame() { SyncMixer(); }
+
+// The clips the new scene refers to are loaded assets by now: their files are read here, at
+// load, rather than on their first play in the middle of a level.
+void AudioService::OnSceneLoaded() {
+  Owner.GetContent().ForEachLoadedAsset([](const DataAsset& asset) {
+    if (const auto* clip = dynamic_cast<const AudioClip*>(&asset)) clip->Preload();
+  });
+}
 
 void AudioService::SyncMixer() {
   size_t count = 0;

@@ -41,6 +41,7 @@ class AudioService final : public WorldService {
   void Track(AudioSource& source);
   size_t TrackedCount() const { return Sources.size(); }
 
+  void OnSceneLoaded() override;
   void OnBeforeFrameTicks() override;
   void OnEndFrame() override;
 

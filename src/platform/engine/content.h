@@ -112,6 +112,12 @@ class Content {
 
   // Run-long caches. Errors are logged once, at the first load.
   DataAsset* GetAsset(std::string_view name);
+  // Calls `f` with every asset loaded so far (by name).
+  template <class F>
+  void ForEachLoadedAsset(F&& f) const {
+    for (const auto& [name, asset] : Assets)
+      if (asset) f(*asset);
+  }
   SceneObject* GetPrefab(std::string_view name);  // an inactive template under the template root
   // Builds a fresh, detached copy of a prefab (inactive until attached).
   std::unique_ptr<SceneObject> InstantiatePrefab(std::string_view name,

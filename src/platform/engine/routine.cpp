@@ -9,6 +9,62 @@
 #include "platform/engine/time.h"
 
 namespace engine {
+namespace detail {
+namespace {
+
+// Frames are rounded up to 64 bytes; larger than the last class they come from the heap.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;  // up to 2 KiB
+
+struct FreeFrame {
+  FreeFrame* Next;
+};
+
+// Set once the thread's pool is gone (a world destroyed at exit frees its routines later).
+thread_local bool tPoolGone = false;
+
+struct FramePool {
+  FreeFrame* Free[kFrameClasses] = {};
+  ~FramePool() {
+    tPoolGone = true;
+    for (FreeFrame*& head : Free)
+      while (head) {
+        FreeFrame* next = head->Next;
+        ::operator delete(static_cast<void*>(head));
+        head = next;
+      }
+  }
+};
+
+thread_local FramePool tFrames;
+
+std::size_t ClassOf(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
+
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+  const std::size_t c = ClassOf(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* frame = tFrames.Free[c]) {
+    tFrames.Free[c] = frame->Next;
+    return frame;
+  }
+  return ::operator new((c + 1) * kFrameGrain);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+  const std::size_t c = ClassOf(size);
+  if (c >= kFrameClasses || tPoolGone) {
+    ::operator delete(frame);
+    return;
+  }
+  // A frame freed on another thread than it came from simply joins that thread's list.
+  auto* free_frame = static_cast<FreeFrame*>(frame);
+  free_frame->Next = tFrames.Free[c];
+  tFrames.Free[c] = free_frame;
+}
+
+}  // namespace detail
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,6 +21,14 @@ namespace engine {
 class Component;
 
 using RoutineHandle = std::uint64_t;  // 0 = none
+
+// Coroutine frames of routines come from free lists of a few sizes, kept per thread and
+// refilled as routines end, so starting a routine in play (a door's sequence, a popup's
+// bounce) allocates only the first time that many frames of that size are alive at once.
+namespace detail {
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class WaitKind { None, NextFrame, GameTime, RealTime, Until, Routine };
 
@@ -44,6 +53,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { Error = std::current_exception(); }
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      detail::FreeRoutineFrame(frame, size);
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

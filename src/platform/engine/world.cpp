@@ -11,6 +11,12 @@
 namespace engine {
 namespace {
 
+// Component::IsActiveAndEnabled, read in place by the tick passes (that one is out of line);
+// every component in the world's lists has an owner.
+inline bool TicksNow(const Component& c) {
+  return c.IsEnabled() && c.GetSceneObject().IsActiveInHierarchy();
+}
+
 World* gCurrent = nullptr;
 
 std::unique_ptr<SceneObject> MakeRoot(World& world, const char* name) {
@@ -46,6 +52,10 @@ World::World(std::string content_dir) : ContentDir(std::move(content_dir)) {
   }
   PersistentRoot->Persistent = true;
   TemplateRoot->ActiveSelf = false;
+  // Destroys are queued during a frame: room for a frame's worth, so a queue in play does not
+  // grow (a larger burst grows it once).
+  DestroyObjects.reserve(64);
+  DestroyComponents.reserve(64);
   TemplateRoot->ActiveInHierarchy = false;
   ValidateEveryFrame = ValidationAskedFor();
   NoteStructureChange();
@@ -111,8 +121,7 @@ void World::RunApplicationEvents() {
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
-      if (!c || !(c->TickHooks & Component::kApplicationMoments) || !c->IsActiveAndEnabled())
-        continue;
+      if (!c || !(c->TickHooks & Component::kApplicationMoments) || !TicksNow(*c)) continue;
       try {
         call(*c);
       } catch (const std::exception& e) {
@@ -149,8 +158,7 @@ void World::RunPhysicsTicks() {
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
-      if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone &&
-          c->IsActiveAndEnabled())
+      if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone && TicksNow(*c))
         RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
     }
     for (auto& s : Services) s->OnPhysicsStep(step);
@@ -164,7 +172,7 @@ void World::RunFirstFrames() {
   const size_t count = PendingFirstFrame.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = PendingFirstFrame[i];
-    if (!c || c->FirstFrameDone || !c->IsActiveAndEnabled()) continue;
+    if (!c || c->FirstFrameDone || !TicksNow(*c)) continue;
     c->FirstFrameDone = true;
     RunGuarded(*c, "OnFirstFrame", &Component::OnFirstFrame);
   }
@@ -180,7 +188,7 @@ void World::RunFrameTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && TicksNow(*c))
       RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
   }
 }
@@ -189,7 +197,7 @@ void World::RunLateTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && TicksNow(*c))
       RunGuarded(*c, "OnLateFrameTick", &Component::OnLateFrameTick);
   }
 }
@@ -243,6 +251,44 @@ void World::ActivateComponent(Component& c) {
   }
 }
 
+// The activation walks snapshot an object's children in a buffer kept for their depth of
+// recursion (a hook may start a nested walk: that one takes the next depth), so a walk over a
+// hierarchy the world has seen before allocates nothing. The buffers are looked up by index on
+// every access: a nested walk may add a depth and move the outer vector.
+World::ChildSnapshot::ChildSnapshot(World& world, const SceneObject& object)
+    : Owner(world), Depth(world.WalkDepth++) {
+  if (Depth == Owner.WalkScratch.size()) Owner.WalkScratch.emplace_back();
+  std::vector<Ref<SceneObject>>& snapshot = Owner.WalkScratch[Depth];
+  snapshot.clear();
+  for (auto& child : object.Children) snapshot.emplace_back(child.get());
+}
+
+World::ChildSnapshot::~ChildSnapshot() {
+  Owner.WalkScratch[Depth].clear();  // releases the references
+  --Owner.WalkDepth;
+}
+
+SceneObject* World::ChildSnapshot::At(size_t i) const { return Owner.WalkScratch[Depth][i].Get(); }
+
+size_t World::ChildSnapshot::Size() const { return Owner.WalkScratch[Depth].size(); }
+
+// Sizes the walks' buffers for the deepest and widest hierarchy of the loaded scene, so the
+// first activation or deactivation of a part of it (a gate opening) does not allocate them.
+void World::ReserveWalks(const SceneObject& root) {
+  size_t depth_needed = 0, width_needed = 0;
+  auto measure = [&](auto& self, const SceneObject& object, size_t depth) -> void {
+    if (object.Children.empty()) return;
+    depth_needed = std::max(depth_needed, depth + 1);
+    width_needed = std::max(width_needed, object.Children.size());
+    for (const auto& child : object.Children) self(self, *child, depth + 1);
+  };
+  measure(measure, root, 0);
+  // A nested walk started by a hook stacks on top of an outer one.
+  depth_needed *= 2;
+  if (WalkScratch.size() < depth_needed) WalkScratch.resize(depth_needed);
+  for (auto& scratch : WalkScratch) scratch.reserve(width_needed);
+}
+
 void World::Activate(SceneObject& object) {
   if (!object.ActiveInHierarchy) return;
   // Components may be added by a hook while we walk: index loops, re-reading sizes.
@@ -252,20 +298,20 @@ void World::Activate(SceneObject& object) {
   }
   if (object.Children.empty()) return;
   // A hook may move a child away (surviving loads) or add one while we walk: walk a snapshot.
-  std::vector<Ref<SceneObject>> children;
-  children.reserve(object.Children.size());
-  for (auto& child : object.Children) children.emplace_back(child.get());
-  for (Ref<SceneObject>& child : children)
+  ChildSnapshot children(*this, object);
+  for (size_t i = 0; i < children.Size(); ++i) {
+    SceneObject* child = children.At(i);
     if (child && child->ActiveInHierarchy && !child->DestroyQueued) Activate(*child);
+  }
 }
 
 void World::Deactivate(SceneObject& object) {
   if (!object.Children.empty()) {
-    std::vector<Ref<SceneObject>> children;
-    children.reserve(object.Children.size());
-    for (auto& child : object.Children) children.emplace_back(child.get());
-    for (Ref<SceneObject>& child : children)
+    ChildSnapshot children(*this, object);
+    for (size_t i = 0; i < children.Size(); ++i) {
+      SceneObject* child = children.At(i);
       if (child && !child->ActiveInHierarchy) Deactivate(*child);
+    }
   }
   for (size_t i = 0; i < object.Components.size(); ++i) {
     Component* c = object.Components[i].get();
@@ -496,6 +542,7 @@ void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
   NoteStructureChange();
   // Every creation and activation hook of the scene runs here, before any first frame.
   SceneRoot->RefreshActiveInHierarchy();
+  ReserveWalks(*SceneRoot);
   Activate(*SceneRoot);
   for (auto& s : Services) s->OnSceneLoaded();
 }

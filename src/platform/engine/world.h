@@ -202,6 +202,21 @@ class World {
   void ProcessDestroys();
   void ProcessSceneLoad();
   void TearDown(SceneObject& object);
+  void ReserveWalks(const SceneObject& root);
+  // A snapshot of an object's children for one activation walk, in a reused buffer.
+  class ChildSnapshot {
+   public:
+    ChildSnapshot(World& world, const SceneObject& object);
+    ~ChildSnapshot();
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    size_t Size() const;
+    SceneObject* At(size_t i) const;
+
+   private:
+    World& Owner;
+    size_t Depth;
+  };
   void CompactTickList();
   void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
   void ValidateObject(const SceneObject& object, const SceneObject* parent, size_t& created,
@@ -224,6 +239,8 @@ class World {
   std::unique_ptr<SceneObject> TemplateRoot;
   std::vector<Component*> Ticking;  // created components, creation order; null = gone
   std::vector<Component*> PendingFirstFrame;
+  std::vector<std::vector<Ref<SceneObject>>> WalkScratch;  // one buffer per walk depth
+  size_t WalkDepth = 0;
   std::vector<Ref<SceneObject>> DestroyObjects;
   std::vector<Ref<Component>> DestroyComponents;
   std::vector<std::unique_ptr<WorldService>> Services;

@@ -71,7 +71,12 @@ void ParticleEffect::ValidateSettings() {
   }
 }
 
-void ParticleEffect::OnCreate() { ValidateSettings(); }
+// The buffer is sized when the effect is created with its scene, so its first play in the
+// middle of a level does not allocate.
+void ParticleEffect::OnCreate() {
+  ValidateSettings();
+  EnsureCapacity();
+}
 
 void ParticleEffect::OnActivate() {
   if (PlayOnAwake) Play();

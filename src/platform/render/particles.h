@@ -1,9 +1,10 @@
 // Particle effects: an emitter component that spawns, moves and ages simple point particles.
 //
-// Promises: the live particles sit in one buffer sized to MaxParticles when the effect first
-// plays or emits (a frame tick never allocates); every random draw goes through
-// engine::Random::Global(), so the same seed gives the same particles; the effect simulates in
-// its OnFrameTick on the game clock, so a disabled or inactive effect is frozen.
+// Promises: the live particles sit in one buffer sized to MaxParticles when the effect is
+// created (again on a Play or Emit after MaxParticles changed; a frame tick never allocates); every
+// random draw goes through engine::Random::Global(), so the same seed gives the same particles; the
+// effect simulates in its OnFrameTick on the game clock, so a disabled or inactive effect is
+// frozen.
 //
 // Emission runs while the effect plays: RateOverTime particles per second of game clock, plus
 // RateOverDistance x RateOverDistanceMultiplier particles per unit the object travels in the

@@ -24,6 +24,8 @@ class HapticsDevice {
   static constexpr double kNudgeSec = 0.12;
 
   static HapticsDevice& Global();
+  // The record is sized once, so a pulse in play never grows it.
+  HapticsDevice() { Pulses.reserve(kMaxRecorded); }
 
   // Plays `pattern` at game-clock `time`; no plain-vibration fallback, no controller rumble.
   void Play(EHapticPattern pattern, double time);

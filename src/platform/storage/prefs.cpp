@@ -266,6 +266,19 @@ void SerializeStore(const std::map<std::string, Prefs::Value, std::less<>>& entr
   out += first ? "}\n}\n" : "\n  }\n}\n";
 }
 
+// Three change lists take turns (the store's, the pending one, the writer's): each starts with
+// room for a few changes of keys of the usual length, so the first saves of a session, made in
+// the middle of play, allocate nothing for them.
+constexpr std::size_t kWarmChanges = 8;
+constexpr std::size_t kWarmKeyLength = 48;
+
+template <class ChangeList>
+void WarmChangeList(ChangeList& list) {
+  if (list.size() >= kWarmChanges) return;
+  list.resize(kWarmChanges);
+  for (auto& change : list) change.Key.reserve(kWarmKeyLength);
+}
+
 }  // namespace
 
 // The writer's side of the store. What sits under Mutex is shared with the game thread; the
@@ -434,6 +447,9 @@ void Prefs::Load(const std::string& folder) {
   writer.Mirror = Entries;
   writer.WrittenGeneration = writer.PendingGeneration = 0;
   writer.LastWriteOk = true;
+  WarmChangeList(Changes);
+  WarmChangeList(writer.Pending);
+  WarmChangeList(writer.Taken);
 }
 
 void Prefs::ReadFile() {

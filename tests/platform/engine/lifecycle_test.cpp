@@ -230,5 +230,43 @@ TEST(Activation, ObjectSwitchedOnDuringItsParentsDeactivationStaysInactiveInHier
   EXPECT_TRUE(marker->IsActiveInHierarchy());
 }
 
+// Switches another object on from its own deactivation.
+class WakesOther : public Component {
+ public:
+  Ref<SceneObject> Other;
+  void OnDeactivate() override {
+    if (Other) Other->SetActive(true);
+  }
+};
+
+TEST_F(LifecycleTest, WalkStartedByAHookInsideAWalkKeepsBothInOrder) {
+  // The walks keep their child lists in reused buffers, one per depth: a hook that starts a
+  // deeper walk than any before (here four levels, from inside the first child of the outer
+  // walk) must leave the outer walk's list intact.
+  TestWorld w;
+  SceneObject* root = w.Make("Root");
+  SceneObject* first = w.Make("A", root);
+  auto* waker = first->AddComponent<WakesOther>();
+  first->AddComponent<Tracer>()->Label = "a";
+  w.Make("B", root)->AddComponent<Tracer>()->Label = "b";
+  w.Make("C", root)->AddComponent<Tracer>()->Label = "c";
+  root->AddComponent<Tracer>()->Label = "root";
+  SceneObject* chain = w.Make("D1");
+  chain->SetActive(false);
+  chain->AddComponent<Tracer>()->Label = "d1";
+  SceneObject* link = chain;
+  for (const char* label : {"d2", "d3", "d4"}) {
+    link = w.Make(label, link);
+    link->AddComponent<Tracer>()->Label = label;
+  }
+  waker->Other = chain;
+  Trace.clear();
+  root->SetActive(false);
+  EXPECT_EQ(Trace, (std::vector<std::string>{
+                       "d1.OnCreate", "d1.OnActivate", "d2.OnCreate", "d2.OnActivate",
+                       "d3.OnCreate", "d3.OnActivate", "d4.OnCreate", "d4.OnActivate",
+                       "a.OnDeactivate", "b.OnDeactivate", "c.OnDeactivate", "root.OnDeactivate"}));
+}
+
 }  // namespace
 }  // namespace engine
