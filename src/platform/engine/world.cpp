@@ -22,6 +22,11 @@ std::atomic<std::uint64_t> gStructureVersions{0};
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
+// Component::IsActiveAndEnabled, read in line by the tick passes (one call less per entry).
+inline bool Runs(const SceneObject* owner, bool enabled) {
+  return enabled && owner && owner->IsActiveInHierarchy();
+}
+
 bool ValidationAskedFor() {
 #ifdef ENTOURAGE_VALIDATE
   return true;
@@ -150,7 +155,7 @@ void World::RunPhysicsTicks() {
     for (size_t i = 0; i < count; ++i) {
       Component* c = Ticking[i];
       if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone &&
-          c->IsActiveAndEnabled())
+          Runs(c->Owner, c->Enabled))
         RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
     }
     for (auto& s : Services) s->OnPhysicsStep(step);
@@ -180,7 +185,8 @@ void World::RunFrameTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone &&
+        Runs(c->Owner, c->Enabled))
       RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
   }
 }
@@ -189,7 +195,8 @@ void World::RunLateTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = Ticking[i];
-    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && c->IsActiveAndEnabled())
+    if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone &&
+        Runs(c->Owner, c->Enabled))
       RunGuarded(*c, "OnLateFrameTick", &Component::OnLateFrameTick);
   }
 }
