@@ -35,9 +35,11 @@ void FindCameras(const SceneObject& object, Camera*& tagged, Camera*& first) {
   if (!object.IsActiveInHierarchy()) return;
   for (const auto& c : object.GetComponents()) {
     // Camera is final: its exact type is the test, far cheaper than a cast that searches
-    // the component's bases (this walk looks at every component of the scene).
+    // the component's bases by name (this walk looks at every component of the scene). The
+    // type's own name is compared first, so only a camera, or a namesake, has its type looked
+    // at.
     static_assert(std::is_final_v<Camera>);
-    if (typeid(*c) != typeid(Camera)) continue;
+    if (c->TypeName() != Camera::kTypeName || typeid(*c) != typeid(Camera)) continue;
     auto* camera = static_cast<Camera*>(c.get());
     if (camera->IsDestroyQueued() || !camera->IsActiveAndEnabled()) continue;
     if (!first) first = camera;
