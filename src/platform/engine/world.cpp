@@ -28,6 +28,19 @@ std::atomic<std::uint64_t> gStructureVersions{0};
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
+// The tick passes ask for the entries a few places ahead: the component, then its object's
+// active flag once the component is at hand. Only live entries are read (a gone component's
+// slot is null at once); a prefetch changes nothing but when memory arrives.
+constexpr size_t kTickAhead = 8;
+
+inline void AskAhead(const std::vector<Component*>& list, size_t i, size_t count) {
+  if (i + kTickAhead < count) {
+    const char* far = reinterpret_cast<const char*>(list[i + kTickAhead]);
+    __builtin_prefetch(far);
+    __builtin_prefetch(far + 64);
+  }
+}
+
 bool ValidationAskedFor() {
 #ifdef ENTOURAGE_VALIDATE
   return true;
@@ -157,6 +170,10 @@ void World::RunPhysicsTicks() {
     TimeState.SetInPhysicsTick(true);
     const size_t count = Ticking.size();
     for (size_t i = 0; i < count; ++i) {
+      AskAhead(Ticking, i, count);
+      if (i + kTickAhead / 2 < count)
+        if (const Component* near = Ticking[i + kTickAhead / 2]; near && near->Owner)
+          __builtin_prefetch(&near->Owner->ActiveInHierarchy);
       Component* c = Ticking[i];
       if (c && (c->TickHooks & Component::kPhysicsTick) && c->FirstFrameDone && TicksNow(*c))
         RunGuarded(*c, "OnPhysicsTick", &Component::OnPhysicsTick);
@@ -187,6 +204,10 @@ void World::RunFirstFrames() {
 void World::RunFrameTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
+    AskAhead(Ticking, i, count);
+    if (i + kTickAhead / 2 < count)
+      if (const Component* near = Ticking[i + kTickAhead / 2]; near && near->Owner)
+        __builtin_prefetch(&near->Owner->ActiveInHierarchy);
     Component* c = Ticking[i];
     if (c && (c->TickHooks & Component::kFrameTick) && c->FirstFrameDone && TicksNow(*c))
       RunGuarded(*c, "OnFrameTick", &Component::OnFrameTick);
@@ -196,6 +217,10 @@ void World::RunFrameTicks() {
 void World::RunLateTicks() {
   const size_t count = Ticking.size();
   for (size_t i = 0; i < count; ++i) {
+    AskAhead(Ticking, i, count);
+    if (i + kTickAhead / 2 < count)
+      if (const Component* near = Ticking[i + kTickAhead / 2]; near && near->Owner)
+        __builtin_prefetch(&near->Owner->ActiveInHierarchy);
     Component* c = Ticking[i];
     if (c && (c->TickHooks & Component::kLateTick) && c->FirstFrameDone && TicksNow(*c))
       RunGuarded(*c, "OnLateFrameTick", &Component::OnLateFrameTick);

@@ -100,8 +100,17 @@ void NavService::Step(float dt) {
   bool gone = false;
   // An agent is steered as soon as it is found active: steering reads and writes that agent
   // alone, so one pass over the agents does both while each is at hand.
-  for (const Ref<NavAgent>& ref : Agents) {
-    NavAgent* agent = ref.Get();
+  // The agents a few places ahead are asked for (a live one's memory only; a prefetch
+  // changes nothing but when memory arrives).
+  constexpr size_t kAhead = 8;
+  const size_t count = Agents.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count)
+      if (const NavAgent* far = Agents[k + kAhead].Get()) __builtin_prefetch(far);
+    if (k + kAhead / 2 < count)
+      if (const NavAgent* near = Agents[k + kAhead / 2].Get())
+        __builtin_prefetch(&near->GetSceneObject());
+    NavAgent* agent = Agents[k].Get();
     if (!agent) {
       gone = true;
     } else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued()) {
@@ -117,7 +126,10 @@ void NavService::Step(float dt) {
   PushWeights.resize(n);
   if (gone) Compact();
   Separate();
-  for (size_t i = 0; i < n; ++i) Apply(*Active[i], i, dt);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&Active[i + kAhead]->GetSceneObject());
+    Apply(*Active[i], i, dt);
+  }
 }
 
 void NavService::Steer(NavAgent& a, size_t i, float dt) {

@@ -18,6 +18,9 @@ int CellIndex(float coordinate, float cell) {
 }  // namespace
 
 void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
+  if (Dense)
+    for (const Cell& c : Cells) RankCells[c.Rank] = kEmptySlot;
+  Dense = false;
   Entries.clear();
   Indices.clear();
   Cells.clear();
@@ -39,8 +42,15 @@ void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
   for (size_t i = 0; i < Entries.size(); ++i) {
     Indices.push_back(Entries[i].Index);
     if (Cells.empty() || Cells.back().Key != Entries[i].Key)
-      Cells.push_back({Entries[i].Key, static_cast<std::uint32_t>(i), 0});
+      Cells.push_back({Entries[i].Key, static_cast<std::uint32_t>(i), 0, Entries[i].Rank});
     Cells.back().End = static_cast<std::uint32_t>(i + 1);
+  }
+  if (Dense) {
+    const std::uint64_t area = Area.Columns * Area.Rows;
+    if (RankCells.size() < area) RankCells.resize(area, kEmptySlot);
+    for (size_t c = 0; c < Cells.size(); ++c)
+      RankCells[Cells[c].Rank] = static_cast<std::uint32_t>(c);
+    return;
   }
   // At most half full, so a probe ends soon.
   const size_t slots = std::bit_ceil(std::max<size_t>(2 * Cells.size(), 2));
@@ -85,6 +95,12 @@ bool SeparationGrid::SortByRank() {
   const std::uint64_t columns =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(max_x) - min_x + 1);
   if (columns * rows > (std::uint64_t{1} << 40)) return false;  // far apart: compare instead
+  // Not many more cells than points: neighbours are found by rank (the table is kept).
+  constexpr std::uint64_t kDenseCellsPerPoint = 16;
+  constexpr std::uint64_t kDenseCellsAnyway = std::uint64_t{1} << 16;
+  Dense = columns * rows <=
+          std::max<std::uint64_t>(kDenseCellsPerPoint * Entries.size(), kDenseCellsAnyway);
+  Area = {min_x, max_x, max_z_up, any_down, min_z_down, max_z_down, rows_up, rows, columns};
   std::uint64_t max_rank = 0;
   for (Entry& e : Entries) {
     const int cz = CellZ(e.Key);

@@ -34,7 +34,7 @@ class SeparationGrid {
       const int cx = CellX(cell.Key), cz = CellZ(cell.Key);
       static constexpr int kOffsets[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
       for (const auto& o : kOffsets) {
-        const Cell* near = Find(Key(cx + o[0], cz + o[1]));
+        const Cell* near = FindAt(cx + o[0], cz + o[1]);
         if (!near) continue;
         for (std::uint32_t a = begin; a < end; ++a)
           for (std::uint32_t b = near->Begin; b < near->End; ++b) visit(Indices[a], Indices[b]);
@@ -55,6 +55,7 @@ class SeparationGrid {
     std::int64_t Key;
     std::uint32_t Begin;  // into Indices
     std::uint32_t End;
+    std::uint64_t Rank;  // into RankCells, when the build is dense
   };
   static constexpr std::uint32_t kEmptySlot = 0xffffffffu;
 
@@ -78,6 +79,25 @@ class SeparationGrid {
     }
   }
 
+  // The occupied cell at (cx, cz), through the dense table when the build ranked the cells
+  // over an area small enough, else through the hash table.
+  const Cell* FindAt(int cx, int cz) const {
+    if (!Dense) return Find(Key(cx, cz));
+    if (cx < Area.MinX || cx > Area.MaxX) return nullptr;
+    std::uint64_t row;
+    if (cz >= 0) {
+      if (cz > Area.MaxZUp) return nullptr;
+      row = static_cast<std::uint64_t>(cz);
+    } else {
+      if (!Area.AnyDown || cz < Area.MinZDown || cz > Area.MaxZDown) return nullptr;
+      row = Area.RowsUp + static_cast<std::uint64_t>(static_cast<std::int64_t>(cz) - Area.MinZDown);
+    }
+    const std::uint64_t rank =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(cx) - Area.MinX) * Area.Rows + row;
+    const std::uint32_t c = RankCells[rank];
+    return c == kEmptySlot ? nullptr : &Cells[c];
+  }
+
   // Sorts Entries (added in index order) by cell, then index, through their ranks; false,
   // and nothing done, when the points lie too far apart for ranks of a few bits.
   bool SortByRank();
@@ -88,6 +108,23 @@ class SeparationGrid {
   std::vector<Cell> Cells;             // occupied cells in key order
   std::vector<std::uint32_t> Slots;    // open addressing over Cells; a power of two long
   int Shift = 63;
+
+  // The ranked area of the last SortByRank: cells by x from MinX to MaxX, each column the rows
+  // at z >= 0 up to MaxZUp, then those from MinZDown to MaxZDown. A crowd over an area of not
+  // many more cells than points finds a neighbour by its rank in a flat table: the cells are
+  // visited in rank order, so the table is read along a few rows at once.
+  struct RankedArea {
+    int MinX = 0, MaxX = -1;
+    int MaxZUp = -1;
+    bool AnyDown = false;
+    int MinZDown = 0, MaxZDown = -1;
+    std::uint64_t RowsUp = 0, Rows = 0, Columns = 0;
+  };
+  RankedArea Area;
+  bool Dense = false;
+  // Indexed by rank: the occupied cell there, or kEmptySlot. Only the cells of the last
+  // build are set, and they are cleared at the next, so the table is never swept whole.
+  std::vector<std::uint32_t> RankCells;
 };
 
 }  // namespace engine

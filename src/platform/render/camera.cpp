@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
@@ -32,8 +34,14 @@ float SaneAspect(float aspect) { return std::isfinite(aspect) && aspect > 1e-6f 
 void FindCameras(const SceneObject& object, Camera*& tagged, Camera*& first) {
   if (!object.IsActiveInHierarchy()) return;
   for (const auto& c : object.GetComponents()) {
-    auto* camera = dynamic_cast<Camera*>(c.get());
-    if (!camera || camera->IsDestroyQueued() || !camera->IsActiveAndEnabled()) continue;
+    // Camera is final: its exact type is the test, far cheaper than a cast that searches
+    // the component's bases by name (this walk looks at every component of the scene). The
+    // type's own name is compared first, so only a camera, or a namesake, has its type looked
+    // at.
+    static_assert(std::is_final_v<Camera>);
+    if (c->TypeName() != Camera::kTypeName || typeid(*c) != typeid(Camera)) continue;
+    auto* camera = static_cast<Camera*>(c.get());
+    if (camera->IsDestroyQueued() || !camera->IsActiveAndEnabled()) continue;
     if (!first) first = camera;
     if (object.CompareTag(Camera::kMainCameraTag)) {
       tagged = camera;

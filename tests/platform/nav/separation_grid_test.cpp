@@ -76,6 +76,9 @@ TEST(SeparationGrid, OffersThePairsOfNeighbouringCellsInTheReferenceOrder) {
            {400, 30},
            {400, 3},
            {2000, 120},
+           {5000, 100},
+           {100, 2000},  // ranked, but too many cells for a table by rank: hashed
+           {3000, 60},
            {200, 5e8f}}) {  // the last so far apart that cells are compared, not ranked
     std::uniform_real_distribution<float> spread(-side, side);
     std::vector<glm::vec2> points;
