@@ -6,6 +6,14 @@
 namespace engine {
 
 namespace detail {
+#if defined(__SANITIZE_ADDRESS__)
+
+// The sanitizer sees every block's own life.
+void* AllocateSmall(std::size_t size) { return ::operator new(size); }
+void FreeSmall(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+
+#else
+
 namespace {
 
 // Free blocks, linked through their first bytes; blocks are cut from chunks that live for the
@@ -25,9 +33,6 @@ void* gChunks = nullptr;
 }  // namespace
 
 void* AllocateSmall(std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-  return ::operator new(size);  // the sanitizer sees every block's own life
-#else
   if (size != kSmallBlock) return ::operator new(size);
   if (!gFreeSlots) {
     auto* chunk = static_cast<SmallSlot*>(::operator new(sizeof(SmallSlot) * kSlotsPerChunk));
@@ -41,20 +46,17 @@ void* AllocateSmall(std::size_t size) {
   SmallSlot* slot = gFreeSlots;
   gFreeSlots = slot->NextFree;
   return slot;
-#endif
 }
 
 void FreeSmall(void* block, std::size_t size) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-  ::operator delete(block, size);
-#else
   if (!block) return;
   if (size != kSmallBlock) return ::operator delete(block, size);
   auto* slot = static_cast<SmallSlot*>(block);
   slot->NextFree = gFreeSlots;
   gFreeSlots = slot;
-#endif
 }
+
+#endif
 
 }  // namespace detail
 
