@@ -49,7 +49,7 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   // search's generation.
   if (Stamp.size() == count) return;
   G.resize(count);
-  Parent.resize(count);
+  StepIn.resize(count);
   Stamp.assign(count, 0);
   GoalStamp.assign(count, 0);
   GoalOf.assign(count, 0);
@@ -252,7 +252,6 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
   const auto heuristic = [&](int i) { return heuristic_at(i % Width, i / Width); };
   Open.clear();
   G[static_cast<size_t>(start)] = 0;
-  Parent[static_cast<size_t>(start)] = -1;
   const std::uint32_t seen = Generation << 1;
   const std::uint32_t closed = seen | 1;
   Stamp[static_cast<size_t>(start)] = seen;
@@ -296,15 +295,18 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
         if (seen_now && G[nu] <= g) continue;
         if (!seen_now) Stamp[nu] = seen;  // a closed cell stays closed
         G[nu] = g;
-        Parent[nu] = current;
+        StepIn[nu] = static_cast<std::uint8_t>((dy + 1) * 3 + (dx + 1));
         Open.push_back({g + heuristic_at(nx, ny), next});
         std::push_heap(Open.begin(), Open.end(), OpenLater{});
       }
   }
   if (found < 0) return -1;
   if (cost) *cost = G[static_cast<size_t>(found)];
-  for (int i = found; i != start && i >= 0; i = Parent[static_cast<size_t>(i)])
+  for (int i = found; i != start;) {
     path.push_back(CenterOf(i));
+    const int step = StepIn[static_cast<size_t>(i)];
+    i -= (step / 3 - 1) * Width + (step % 3 - 1);
+  }
   std::reverse(path.begin(), path.end());
   return found;
 }

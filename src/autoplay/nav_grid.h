@@ -98,7 +98,8 @@ class CNavGrid {
   std::vector<std::uint8_t> NearWallInRow;
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;
-  std::vector<int> Parent;
+  // The step into each cell on its best path so far: (dy + 1) * 3 + (dx + 1).
+  std::vector<std::uint8_t> StepIn;
   std::vector<std::uint32_t> Stamp;      // generation * 2, plus 1 once closed
   std::vector<std::uint32_t> GoalStamp;  // the cell is a goal cell in the current search
   std::vector<std::uint32_t> GoalOf;     // which goal

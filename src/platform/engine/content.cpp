@@ -256,9 +256,9 @@ class Content::Builder {
       : Owner(content), File(std::move(file)), Errors(errors) {}
 
   // Fills `object` from `entry` and builds its children; `path` names it in errors.
-  void Fill(SceneObject& object, const json& entry, const std::string& path, Scope& scope);
+  void Fill(SceneObject& object, const json& entry, std::string_view path, Scope& scope);
   std::unique_ptr<SceneObject> Build(const json& entry, SceneObject* parent,
-                                     const std::string& parent_path, Scope& scope);
+                                     std::string_view parent_path, Scope& scope);
   void ResolveAll();
 
   // Whether every object is whole when the checks run. A prefab built on its own (a template,
@@ -277,7 +277,7 @@ class Content::Builder {
     Scope* In;
   };
   Object* Resolve(const json& value, Scope* scope, RefAccess& access, std::string& error);
-  void Transform(SceneObject& object, const EntryView& entry, const std::string& path);
+  void Transform(SceneObject& object, const EntryView& entry, std::string_view path);
   // The prefab root an instance reads in place (see EntryView), or null when the instance
   // must be expanded into a copy: it adds components, children or overrides, its prefab
   // instances another, or something is wrong (Expand reports it).
@@ -285,17 +285,17 @@ class Content::Builder {
   // `over` is an instance's list of components merged into `list` (its prefab's): a component
   // of a type the prefab has is read with the instance's fields over the prefab's, one of a new
   // type is added after the prefab's.
-  void Components(SceneObject& object, const json& list, const std::string& path, Scope& scope,
+  void Components(SceneObject& object, const json& list, std::string_view path, Scope& scope,
                   const json* over = nullptr);
   void ReadComponent(SceneObject& object, const json& c, const json* over, size_t index,
-                     const std::string& path, Scope& scope);
+                     std::string_view path, Scope& scope);
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
-  json Expand(const json& entry, const std::string& path, std::vector<std::string>& names);
-  std::string CycleText(const std::string& name) const;
+  json Expand(const json& entry, std::string_view path, std::vector<std::string_view>& names);
+  std::string CycleText(std::string_view name) const;
   // The entry an "overrides" key names, below `entry`; prefab instances on the way are
   // expanded in place so that an override can reach inside them. Null when there is none.
-  json* FindOverrideTarget(json& entry, std::string_view child_path, const std::string& path);
+  json* FindOverrideTarget(json& entry, std::string_view child_path, std::string_view path);
 
   Content& Owner;
   std::string File;
@@ -304,10 +304,16 @@ class Content::Builder {
   std::vector<PendingReference> ComponentRefs;  // one component's, reused
   // Expanded instances and object paths, which the pending references point into.
   std::deque<json> Expanded;
-  std::deque<std::string> Paths;
+  // Object paths, end to end in chunks that are never moved (pending references view them).
+  std::vector<std::unique_ptr<char[]>> PathChunks;
+  size_t PathChunkUsed = 0, PathChunkSize = 0;
+  std::string_view KeepPath(std::string_view parent_path, std::string_view name);
   std::vector<PendingCheck> Checks;
-  std::vector<std::unique_ptr<Scope>> Scopes;
-  std::vector<std::string> Chain;  // prefabs being built around the current entry
+  std::deque<Scope> Scopes;  // in chunks, and never moved: references keep pointers
+  // Prefabs being built around the current entry; the names view the entries (and prefab
+  // files) that name them, which outlive the build.
+  std::vector<std::string_view> Chain;
+  std::vector<std::string_view> Names;  // a stack: each Fill's prefab names on top
   int Depth = 0;
   bool DepthReported = false;
 };
@@ -342,10 +348,13 @@ void MergeEntry(json& base, const json& over) {
 
 }  // namespace
 
-std::string Content::Builder::CycleText(const std::string& name) const {
+std::string Content::Builder::CycleText(std::string_view name) const {
   std::string text;
-  for (const std::string& n : Chain) text += n + " -> ";
-  return text + name;
+  for (std::string_view n : Chain) {
+    text += n;
+    text += " -> ";
+  }
+  return text += name;
 }
 
 struct Content::PrefabFile {
@@ -362,44 +371,44 @@ const Content::PrefabFile& Content::ReadPrefabFile(const std::string& name) {
   return *PrefabFiles.emplace(name, std::move(file)).first->second;
 }
 
-json Content::Builder::Expand(const json& entry, const std::string& path,
-                              std::vector<std::string>& names) {
+json Content::Builder::Expand(const json& entry, std::string_view path,
+                              std::vector<std::string_view>& names) {
   if (!entry["prefab"].is_string()) {
-    Errors.push_back({File, path, "prefab", "expected a prefab name"});
+    Errors.push_back({File, std::string(path), "prefab", "expected a prefab name"});
     return json::object();
   }
-  const std::string name = entry["prefab"].get<std::string>();
+  const std::string& name = entry["prefab"].get_ref<const std::string&>();
   if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) {
-    Errors.push_back(
-        {File, path, "prefab", "prefab cycle " + CycleText(name) + "; the instance is skipped"});
+    Errors.push_back({File, std::string(path), "prefab",
+                      "prefab cycle " + CycleText(name) + "; the instance is skipped"});
     return json::object();
   }
   const std::string label = "prefabs/" + name + ".json";
   const PrefabFile& file = Owner.ReadPrefabFile(name);
   if (!file.Parsed) {
     for (const LoadError& e : file.Errors)
-      Errors.push_back({File, path, "prefab",
+      Errors.push_back({File, std::string(path), "prefab",
                         "prefab \"" + name + "\" cannot be used: " + e.File + ": " + e.Message});
     return json::object();
   }
   json prefab = file.Value;
   if (!prefab.is_object()) {
     Errors.push_back(
-        {File, path, "prefab",
+        {File, std::string(path), "prefab",
          "prefab \"" + name + "\" cannot be used: " + label + ": a prefab file holds one object"});
     return json::object();
   }
   names.push_back(name);
   Chain.push_back(name);
-  if (prefab.contains("prefab"))
-    prefab = Expand(prefab, path, names);  // prefabs may instance prefabs
+  if (file.Value.contains("prefab"))
+    prefab = Expand(file.Value, path, names);  // prefabs may instance prefabs
   MergeEntry(prefab, entry);
   if (entry.contains("overrides") && entry["overrides"].is_object()) {
     for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
       json* target = FindOverrideTarget(prefab, it.key(), path);
       if (!target || !it->is_object()) {
-        Errors.push_back(
-            {File, path, "overrides." + it.key(), "no such child in prefab \"" + name + "\""});
+        Errors.push_back({File, std::string(path), "overrides." + it.key(),
+                          "no such child in prefab \"" + name + "\""});
         continue;
       }
       MergeEntry(*target, *it);
@@ -411,9 +420,9 @@ json Content::Builder::Expand(const json& entry, const std::string& path,
 }
 
 json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_path,
-                                           const std::string& path) {
+                                           std::string_view path) {
   json* current = &entry;
-  std::string at = path;
+  std::string at(path);
   while (!child_path.empty()) {
     const size_t slash = child_path.find('/');
     const std::string part(child_path.substr(0, slash));
@@ -426,12 +435,12 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
     for (json& child : (*current)["children"]) {
       if (!child.is_object()) continue;
       // An instance that keeps its prefab's name shows it only once expanded.
-      std::vector<std::string> names;
+      std::vector<std::string_view> names;
       if (!child.contains("name") && child.contains("prefab")) child = Expand(child, at, names);
       if (IsTextEqual(child, "name", part)) next = &child;
     }
     if (!next) return nullptr;
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     if (next->contains("prefab")) *next = Expand(*next, at, names);
     current = next;
   }
@@ -505,7 +514,7 @@ const json* Content::Builder::PlainInstanceBase(const json& entry) {
 }
 
 void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
-                                 const std::string& path) {
+                                 std::string_view path) {
   auto vec3 = [&](const char* key, glm::vec3& out) {
     const json* found = entry.Find(key);
     if (!found) return;
@@ -513,7 +522,8 @@ void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
     glm::vec3 read;
     if (!v.is_array() || v.size() != 3 || !JsonToFloat(v[0], read.x) ||
         !JsonToFloat(v[1], read.y) || !JsonToFloat(v[2], read.z)) {
-      Errors.push_back({File, path, key, "expected a list of 3 numbers; default kept"});
+      Errors.push_back(
+          {File, std::string(path), key, "expected a list of 3 numbers; default kept"});
       return;
     }
     out = read;
@@ -536,16 +546,16 @@ void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
       object.SetLocalRotation(glm::normalize(q));
     } else {
       Errors.push_back(
-          {File, path, "rotation",
+          {File, std::string(path), "rotation",
            "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]; default kept"});
     }
   }
 }
 
-void Content::Builder::Components(SceneObject& object, const json& list, const std::string& path,
+void Content::Builder::Components(SceneObject& object, const json& list, std::string_view path,
                                   Scope& scope, const json* over) {
   if (!list.is_array()) {
-    Errors.push_back({File, path, "components", "expected a list of components"});
+    Errors.push_back({File, std::string(path), "components", "expected a list of components"});
     return;
   }
   // The instance's component of a type merges into the prefab's first of that type.
@@ -572,17 +582,17 @@ void Content::Builder::Components(SceneObject& object, const json& list, const s
 }
 
 void Content::Builder::ReadComponent(SceneObject& object, const json& c, const json* over,
-                                     size_t index, const std::string& path, Scope& scope) {
+                                     size_t index, std::string_view path, Scope& scope) {
   const std::string* type_name = TypeOf(c);
   if (!type_name) {
-    Errors.push_back(
-        {File, path, "components[" + std::to_string(index) + "]", "a component needs a \"type\""});
+    Errors.push_back({File, std::string(path), "components[" + std::to_string(index) + "]",
+                      "a component needs a \"type\""});
     return;
   }
   const std::string& type = *type_name;
   std::unique_ptr<Component> component = TypeRegistry::Global().CreateComponent(type);
   if (!component) {
-    Errors.push_back({File, path, "components[" + std::to_string(index) + "]",
+    Errors.push_back({File, std::string(path), "components[" + std::to_string(index) + "]",
                       "unknown component type \"" + type + "\"; skipped"});
     return;
   }
@@ -590,7 +600,8 @@ void Content::Builder::ReadComponent(SceneObject& object, const json& c, const j
     if (enabled->is_boolean())
       component->Enabled = enabled->get<bool>();
     else
-      Errors.push_back({File, path, type + ".enabled", "expected true or false; default kept"});
+      Errors.push_back(
+          {File, std::string(path), type + ".enabled", "expected true or false; default kept"});
   }
   ComponentRefs.clear();
   JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
@@ -605,18 +616,25 @@ void Content::Builder::ReadComponent(SceneObject& object, const json& c, const j
   object.Components.push_back(std::move(component));
 }
 
-void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const std::string& path,
+void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::string_view path,
                             Scope& outer) {
   // A plain entry is read in place, so a deep tree costs its own size, not a copy of each
   // subtree; so is the prefab of an instance that only sets plain keys. Any other instance is
   // copied, to merge its prefab in.
   // An expanded instance is kept until the references read from it are resolved.
   const json* expanded = nullptr;
-  std::vector<std::string> names;
+  // This entry's prefab names go on top of Names until it is built.
+  struct NamesRestore {
+    std::vector<std::string_view>& Stack;
+    size_t Size;
+    ~NamesRestore() { Stack.resize(Size); }
+  } names_restore{Names, Names.size()};
+  const size_t names_from = Names.size();
+  std::vector<std::string_view>& names = Names;
   const bool instance = raw_entry.contains("prefab");
   const json* base = instance ? PlainInstanceBase(raw_entry) : nullptr;
   if (base)
-    names.push_back(raw_entry["prefab"].get<std::string>());
+    names.push_back(raw_entry["prefab"].get_ref<const std::string&>());
   else if (instance)
     expanded = &Expanded.emplace_back(Expand(raw_entry, path, names));
   const EntryView entry{base       ? *base
@@ -624,12 +642,11 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
                                    : raw_entry,
                         base ? &raw_entry : nullptr};
   const json* own_prefab = base ? nullptr : entry.Find("$prefab");
-  if (names.empty() && own_prefab && own_prefab->is_string())
-    names.push_back(own_prefab->get<std::string>());
+  if (names.size() == names_from && own_prefab && own_prefab->is_string())
+    names.push_back(own_prefab->get_ref<const std::string&>());
   Scope* scope = &outer;
   if (base || own_prefab) {
-    Scopes.push_back(std::make_unique<Scope>(Scope{&object, &outer}));
-    scope = Scopes.back().get();
+    scope = &Scopes.emplace_back(Scope{&object, &outer});
   }
   auto text = [&](const char* key, auto setter) {
     const json* found = entry.Find(key);
@@ -637,7 +654,7 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
     if (found->is_string())
       setter(found->get<std::string>());
     else
-      Errors.push_back({File, path, key, "expected a text; default kept"});
+      Errors.push_back({File, std::string(path), key, "expected a text; default kept"});
   };
   text("tag", [&](std::string t) { object.Tag = std::move(t); });
   if (const json* layer = entry.Find("layer")) {
@@ -647,20 +664,21 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
     else if (l.is_string() && Owner.LayerIndex(l.get_ref<const std::string&>()) >= 0)
       object.Layer = Owner.LayerIndex(l.get_ref<const std::string&>());
     else
-      Errors.push_back(
-          {File, path, "layer", "expected a layer number 0..31 or a layer name; default kept"});
+      Errors.push_back({File, std::string(path), "layer",
+                        "expected a layer number 0..31 or a layer name; default kept"});
   }
   if (const json* active = entry.Find("active")) {
     if (active->is_boolean())
       object.ActiveSelf = active->get<bool>();
     else
-      Errors.push_back({File, path, "active", "expected true or false; default kept"});
+      Errors.push_back({File, std::string(path), "active", "expected true or false; default kept"});
   }
   if (const json* outside = entry.Find("outsideDigest")) {
     if (outside->is_boolean())
       object.OutsideDigest = outside->get<bool>();
     else
-      Errors.push_back({File, path, "outsideDigest", "expected true or false; default kept"});
+      Errors.push_back(
+          {File, std::string(path), "outsideDigest", "expected true or false; default kept"});
   }
   Transform(object, entry, path);
   if (const json* src = entry.Find("$src"); src && src->is_number_unsigned())
@@ -680,10 +698,11 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
   }
   if (const json* children = entry.Find("children")) {
     if (!children->is_array()) {
-      Errors.push_back({File, path, "children", "expected a list of objects"});
+      Errors.push_back({File, std::string(path), "children", "expected a list of objects"});
     } else {
       const size_t chain_size = Chain.size();
-      Chain.insert(Chain.end(), names.begin(), names.end());
+      Chain.insert(Chain.end(), names.begin() + static_cast<std::ptrdiff_t>(names_from),
+                   names.end());
       for (const json& child : *children) {
         auto built = Build(child, &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
@@ -692,7 +711,8 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
     }
   }
   auto report_unknown = [&](const std::string& key) {
-    if (!IsObjectField(key)) Errors.push_back({File, path, key, "unknown object field; ignored"});
+    if (!IsObjectField(key))
+      Errors.push_back({File, std::string(path), key, "unknown object field; ignored"});
   };
   if (!entry.Overlay) {
     for (auto it = entry.Base.begin(); it != entry.Base.end(); ++it) report_unknown(it.key());
@@ -711,14 +731,14 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, const st
 }
 
 std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObject* parent,
-                                                     const std::string& parent_path, Scope& scope) {
+                                                     std::string_view parent_path, Scope& scope) {
   if (!entry.is_object()) {
-    Errors.push_back({File, parent_path, "children", "expected an object entry"});
+    Errors.push_back({File, std::string(parent_path), "children", "expected an object entry"});
     return nullptr;
   }
   if (Depth >= kMaxObjectDepth) {
     if (!DepthReported)
-      Errors.push_back({File, parent_path, "children",
+      Errors.push_back({File, std::string(parent_path), "children",
                         "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                             " levels; the deeper ones are skipped"});
     DepthReported = true;
@@ -731,13 +751,9 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
   else if (entry.contains("prefab") && entry["prefab"].is_string())
     name = entry["prefab"].get<std::string>();
   // Kept until the references read below it are resolved (they name it).
-  std::string& path = Paths.emplace_back();
-  path.reserve(parent_path.size() + 1 + name.size());
-  if (parent_path != "/") path += parent_path;
-  path += '/';
-  path += name;
+  const std::string_view path = KeepPath(parent_path, name);
   if (entry.contains("name") && !named)
-    Errors.push_back({File, path, "name", "expected a text; default kept"});
+    Errors.push_back({File, std::string(path), "name", "expected a text; default kept"});
   auto object = std::make_unique<SceneObject>(Owner.Owner, std::move(name));
   object->Parent = parent;
   object->MarkWorldDirty();
@@ -746,6 +762,22 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
   Fill(*object, entry, path, scope);
   --Depth;
   return object;
+}
+
+std::string_view Content::Builder::KeepPath(std::string_view parent_path, std::string_view name) {
+  if (parent_path == "/") parent_path = {};
+  const size_t size = parent_path.size() + 1 + name.size();
+  if (PathChunks.empty() || PathChunkSize - PathChunkUsed < size) {
+    PathChunkSize = std::max<size_t>(size, 16384);
+    PathChunks.push_back(std::make_unique_for_overwrite<char[]>(PathChunkSize));
+    PathChunkUsed = 0;
+  }
+  char* at = PathChunks.back().get() + PathChunkUsed;
+  std::copy(parent_path.begin(), parent_path.end(), at);
+  at[parent_path.size()] = '/';
+  std::copy(name.begin(), name.end(), at + parent_path.size() + 1);
+  PathChunkUsed += size;
+  return {at, size};
 }
 
 Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access,
@@ -824,7 +856,8 @@ void Content::Builder::ResolveAll() {
   }
   Pending.clear();
   Expanded.clear();
-  Paths.clear();
+  PathChunks.clear();
+  PathChunkUsed = PathChunkSize = 0;
   // Checks see the resolved references (a binding looks at its target's operations).
   for (PendingCheck& check : Checks)
     if (std::string error = check.Run(); !error.empty() && CompleteObjects)

@@ -38,6 +38,11 @@ concept Describable = requires(T& t, Fields& f) {
 // Type-erased views the visitor works through.
 struct RefAccess {
   virtual ~RefAccess() = default;
+  // Every reference read from a file makes one (kept until it is resolved): pooled.
+  static void* operator new(std::size_t size) { return detail::AllocateSmall(size); }
+  static void operator delete(void* access, std::size_t size) noexcept {
+    detail::FreeSmall(access, size);
+  }
   virtual Object* Get() const = 0;
   // Points the reference at `target` (or at none); false when the target has the wrong type.
   virtual bool Set(Object* target) = 0;

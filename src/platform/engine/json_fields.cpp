@@ -65,16 +65,16 @@ bool ParseHexColour(const std::string& s, glm::vec4& out) {
 JsonFieldReader::JsonFieldReader(const json& object, std::string_view file,
                                  std::string_view object_path, std::vector<LoadError>& errors,
                                  std::vector<PendingReference>& references,
-                                 std::string field_prefix)
+                                 std::string_view field_prefix)
     : Object(object),
       File(file),
       ObjectPath(object_path),
-      Prefix(std::move(field_prefix)),
+      Prefix(field_prefix),
       Errors(errors),
       References(references) {}
 
 std::string JsonFieldReader::FieldName(std::string_view name) const {
-  if (name.empty()) return Prefix + ItemLabel;
+  if (name.empty()) return std::string(Prefix) + ItemLabel;
   if (Prefix.empty()) return std::string(name);
   std::string field;
   field.reserve(Prefix.size() + 1 + name.size());
@@ -237,7 +237,8 @@ void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
   if (!j) return;
   if (!j->is_object())
     return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
-  JsonFieldReader nested(*j, File, ObjectPath, Errors, References, FieldName(name));
+  const std::string prefix = FieldName(name);
+  JsonFieldReader nested(*j, File, ObjectPath, Errors, References, prefix);
   nested.Checks = Checks;
   record.Describe(nested);
   nested.ReportUnknown({});
@@ -252,8 +253,8 @@ void JsonFieldReader::List(std::string_view name, ListAccess& list) {
   const json* saved_item = Item;
   std::string saved_label = ItemLabel;
   std::string base = FieldName(name);
-  std::string saved_prefix = Prefix;
-  Prefix = base;
+  const std::string_view saved_prefix = Prefix;
+  Prefix = base;  // outlives the items' reads
   for (size_t i = 0; i < j->size(); ++i) {
     Item = &(*j)[i];
     ItemLabel = '[';

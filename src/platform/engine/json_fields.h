@@ -35,10 +35,10 @@ struct RefAccessHolder;
 class JsonFieldReader final : public Fields {
  public:
   // Reads fields from `object` (a JSON object). Errors name `file`, `object_path` and the field;
-  // both texts must outlive the reader (it keeps views of them).
+  // the texts and `field_prefix` must outlive the reader (it keeps views of them).
   JsonFieldReader(const nlohmann::json& object, std::string_view file, std::string_view object_path,
                   std::vector<LoadError>& errors, std::vector<PendingReference>& references,
-                  std::string field_prefix = {});
+                  std::string_view field_prefix = {});
 
   void Value(std::string_view name, bool& v) override;
   void Value(std::string_view name, int& v) override;
@@ -83,7 +83,7 @@ class JsonFieldReader final : public Fields {
   std::string ItemLabel;
   std::string_view File;
   std::string_view ObjectPath;
-  std::string Prefix;
+  std::string_view Prefix;  // viewed: the caller's text, or a List's own while it reads
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
   std::vector<PendingCheck>* Checks = nullptr;

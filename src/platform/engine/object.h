@@ -6,6 +6,7 @@
 // cached siblings can never dangle. Single-threaded by design: nothing here is atomic.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -17,10 +18,18 @@ using ObjectId = std::uint64_t;
 class Object;
 
 namespace detail {
+// A pool of 16-byte blocks for the small records every object and every read reference makes
+// (anchors, reference accessors); sizes other than kSmallBlock go to the heap.
+constexpr std::size_t kSmallBlock = 16;
+void* AllocateSmall(std::size_t size);
+void FreeSmall(void* block, std::size_t size) noexcept;
+
 // Shared between an object and every Ref to it; outlives the object while Refs remain.
 struct Anchor {
   Object* Target = nullptr;
   std::uint32_t Count = 1;  // the object's own hold plus one per Ref
+  static void* operator new(std::size_t size) { return AllocateSmall(size); }
+  static void operator delete(void* anchor, std::size_t size) noexcept { FreeSmall(anchor, size); }
 };
 inline void Retain(Anchor* anchor) {
   if (anchor) ++anchor->Count;
