@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "allocation_count.h"
 #include "gameplay/ai_controller.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/feromen_supplier.h"
@@ -43,22 +44,7 @@
 #include "platform/physics/register.h"
 #include "platform/physics/sphere_collider.h"
 
-// Every heap allocation of this program is counted.
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacement pair is malloc and free underneath, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using entourage::bench::gAllocations;
 
 namespace {
 

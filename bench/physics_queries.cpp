@@ -14,35 +14,21 @@
 #include <random>
 #include <vector>
 
+#include "allocation_count.h"
 #include "platform/engine/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register.h"
 #include "platform/physics/sphere_collider.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}  // namespace
-
-// Every allocation of the program is counted, so a loop can tell its own.
-// The replacement pair is malloc and free underneath, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using entourage::bench::gAllocations;
 
 namespace {
 
 constexpr float kArea = 400;
 
 // Allocations per iteration of the timed loop, from the count at its start.
-void CountAllocations(benchmark::State& state, std::size_t at_start) {
+void CountAllocations(benchmark::State& state, long at_start) {
   state.counters["allocs_per_iter"] =
       static_cast<double>(gAllocations.load() - at_start) /
       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -83,7 +69,7 @@ void OverlapSphereRadius6(benchmark::State& state) {
   std::vector<engine::Collider*> found;
   found.reserve(256);
   size_t i = 0, total = 0;
-  const std::size_t allocs = gAllocations.load();
+  const long allocs = gAllocations.load();
   for (auto _ : state) {
     f.Physics->OverlapSphere(f.Probes[i++ & 1023], 6, engine::LayerMask::All(), true, found);
     total += found.size();
@@ -102,7 +88,7 @@ void OverlapSphereRadius6SameDensity(benchmark::State& state) {
   std::vector<engine::Collider*> found;
   found.reserve(256);
   size_t i = 0, total = 0;
-  const std::size_t allocs = gAllocations.load();
+  const long allocs = gAllocations.load();
   for (auto _ : state) {
     f.Physics->OverlapSphere(f.Probes[i++ & 1023], 6, engine::LayerMask::All(), true, found);
     total += found.size();
@@ -126,7 +112,7 @@ void RaycastLength5(benchmark::State& state) {
   std::vector<glm::vec3> dirs;
   for (int k = 0; k < 1024; ++k) dirs.push_back({std::cos(angle(rng)), 0, std::sin(angle(rng))});
   size_t i = 0, hits = 0;
-  const std::size_t allocs = gAllocations.load();
+  const long allocs = gAllocations.load();
   for (auto _ : state) {
     const size_t k = i++ & 1023;
     std::optional<engine::RaycastHit> hit = f.Physics->Raycast(f.Probes[k], dirs[k], 5);
@@ -169,7 +155,7 @@ void PhysicsStepWith100MovingTriggers(benchmark::State& state) {
     f.Physics->OnPhysicsStep(0.02);
   }
   const std::uint64_t refreshes = f.Physics->GetShapeRefreshCount();
-  const std::size_t allocs = gAllocations.load();
+  const long allocs = gAllocations.load();
   for (auto _ : state) {
     phase += 0.1f;
     MoveTriggers(f, phase);
@@ -196,7 +182,7 @@ void PhysicsFrameWith100MovingTriggers(benchmark::State& state) {
     MoveTriggers(f, phase);
     f.Physics->OnPhysicsStep(0.02);
   }
-  const std::size_t allocs = gAllocations.load();
+  const long allocs = gAllocations.load();
   for (auto _ : state) {
     phase += 0.1f;
     MoveTriggers(f, phase);

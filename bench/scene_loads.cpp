@@ -27,28 +27,14 @@
 #include <utility>
 #include <vector>
 
+#include "allocation_count.h"
 #include "app/scene_manager_base.h"
 #include "game/game_setup.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
 
-// Every heap allocation of this program is counted.
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacement pair is malloc and free underneath, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using entourage::bench::gAllocations;
 
 namespace {
 
