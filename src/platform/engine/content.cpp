@@ -769,7 +769,8 @@ std::string_view Content::Builder::KeepPath(std::string_view parent_path, std::s
   const size_t size = parent_path.size() + 1 + name.size();
   if (PathChunks.empty() || PathChunkSize - PathChunkUsed < size) {
     PathChunkSize = std::max<size_t>(size, 16384);
-    PathChunks.push_back(std::make_unique_for_overwrite<char[]>(PathChunkSize));
+    // Left uninitialised: every byte is written before it is read.
+    PathChunks.push_back(std::unique_ptr<char[]>(new char[PathChunkSize]));
     PathChunkUsed = 0;
   }
   char* at = PathChunks.back().get() + PathChunkUsed;

@@ -39,7 +39,8 @@ void FindCameras(const SceneObject& object, Camera*& tagged, Camera*& first) {
     // type's own name is compared first, so only a camera, or a namesake, has its type looked
     // at.
     static_assert(std::is_final_v<Camera>);
-    if (c->TypeName() != Camera::kTypeName || typeid(*c) != typeid(Camera)) continue;
+    const Component& component = *c;
+    if (component.TypeName() != Camera::kTypeName || typeid(component) != typeid(Camera)) continue;
     auto* camera = static_cast<Camera*>(c.get());
     if (camera->IsDestroyQueued() || !camera->IsActiveAndEnabled()) continue;
     if (!first) first = camera;
