@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_service.h"
 #include "ui/easing.h"
+#include "ui/trail_copy.h"
 
 namespace entourage {
 
@@ -80,11 +81,8 @@ void CTouchDragUI::OnCreate() {
 void CTouchDragUI::OnFirstFrame() {
   engine::SceneObject* original = DragParticles.Get();
   if (!DragParticleEffect || !original) return;
-  // The copy lives beside the template, on the same canvas; the template stays off.
-  original->SetActive(false);
-  engine::SceneObject* copy = GetWorld().Clone(*original, original->GetParent());
+  engine::SceneObject* copy = MakeLiveTrail(GetWorld(), *original);
   if (!copy) return;
-  copy->SetActive(true);
   DragParticles = copy;
   DragEmitter = copy->GetComponent<engine::ParticleEffect>();
   UpdateTrail();

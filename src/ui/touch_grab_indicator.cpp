@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/easing.h"
+#include "ui/trail_copy.h"
 
 namespace entourage {
 
@@ -57,11 +58,8 @@ void CTouchGrabIndicator::OnFirstFrame() {
   if (!IsTap && !IsTouch && !IsGrab) SetOn(TouchGrabUI, false);
   engine::SceneObject* original = DragParticles.Get();
   if (!DragParticleEffect || !original) return;
-  // The copy lives beside the template, on the same canvas; the template stays off.
-  original->SetActive(false);
-  engine::SceneObject* copy = GetWorld().Clone(*original, original->GetParent());
+  engine::SceneObject* copy = MakeLiveTrail(GetWorld(), *original);
   if (!copy) return;
-  copy->SetActive(true);
   DragParticles = copy;
   DragEmitter = copy->GetComponent<engine::ParticleEffect>();
   UpdateTrail();
