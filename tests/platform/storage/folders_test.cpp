@@ -116,6 +116,7 @@ TEST(WriteFileAtomic, RefusedWritesKeepTheOldFileAndAreLoggedOncePerPathWithACou
   TempFolder temp;
   const std::string path = temp / "save.json";
   WriteRaw(path, "old");
+  Folders::ReportWriteFailures();  // earlier tests' refusals belong to their own sessions
   Folders::SetWriteFault([&](const std::string& target) { return target == path ? EACCES : 0; });
   LogCapture log;
   for (int frame = 0; frame < 154; ++frame) EXPECT_FALSE(Folders::WriteFileAtomic(path, "new"));
