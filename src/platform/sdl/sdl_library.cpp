@@ -113,7 +113,7 @@ void Open() {
     ENTOURAGE_SDL_SPECIAL_FUNCTIONS(ENTOURAGE_SDL_RESOLVE)
 #undef ENTOURAGE_SDL_RESOLVE
     if (missing) {
-      load_error = std::string(kLibraryName) + " has no " + missing + " (too old)";
+      load_error = std::string(kLibraryName) + " has no " + missing + "; it is not a usable SDL 2";
       dlclose(handle);
     } else {
       table = resolved;  // the library stays open for the rest of the run
