@@ -37,6 +37,7 @@ bool IsLoaded() { return true; }
   X(void, SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))                                        \
   X(SDL_GLContext, SDL_GL_CreateContext, (SDL_Window * window), (window))                         \
   X(void, SDL_GL_DeleteContext, (SDL_GLContext context), (context))                               \
+  X(void*, SDL_GL_GetProcAddress, (const char* proc), (proc))                                     \
   X(void, SDL_GL_GetDrawableSize, (SDL_Window * window, int* w, int* h), (window, w, h))          \
   X(int, SDL_GL_MakeCurrent, (SDL_Window * window, SDL_GLContext context), (window, context))     \
   X(int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value))                        \
