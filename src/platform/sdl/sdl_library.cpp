@@ -23,6 +23,8 @@ const std::string& LoadError() {
 }
 bool IsLoaded() { return true; }
 
+}  // namespace engine::sdl
+
 #else
 
 // Every SDL function the program calls: return type, name, parameters, arguments. The
