@@ -181,6 +181,21 @@ TEST_F(CommandLineTest, AWindowRecordingReplayedHeadlessReachesTheWindowsDigest)
   EXPECT_EQ(DigestLine(replay.Out), DigestLine(window.Out)) << replay.Out;
 }
 
+// SDL is opened only when a window is needed: a library that cannot serve (here one named
+// like SDL's with none of its functions, found first) is one line, and the run goes on
+// headless as it does on a machine without a display.
+TEST_F(CommandLineTest, AnUnusableSdlLibraryIsOneLineAndTheRunGoesOnHeadless) {
+  const std::string stand_in = std::string(ENTOURAGE_BINARY_DIR) + "/tests/sdl_stand_in";
+  const SRun run = Shell("LD_LIBRARY_PATH='" + stand_in +
+                         "' SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + kExe +
+                         " run --scene Level01 --frames 30 --data-dir " + Path("data"));
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  EXPECT_NE(run.Out.find("SDL: libSDL2-2.0.so.0 has no SDL_"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("no window could be opened; running headless"), std::string::npos)
+      << run.Out;
+  EXPECT_FALSE(DigestLine(run.Out).empty()) << run.Out;
+}
+
 TEST_F(CommandLineTest, SignalsEndEveryModeLikeAQuit) {
   struct Case {
     std::string Arguments;

@@ -1,9 +1,5 @@
 #include "platform/sdk/event_uploader.h"
 
-#ifndef __EMSCRIPTEN__
-#include <httplib.h>
-#endif
-
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +7,8 @@
 
 #include "platform/engine/log.h"
 #include "platform/sdk/event_store.h"
+#include "platform/sdk/http_client.h"
+#include "platform/sdk/http_module/http_module_api.h"
 
 namespace engine {
 
@@ -44,14 +42,6 @@ bool ParseCollectorUrl(const std::string& url, std::string& host, int& port) {
   }
   host = rest;
   return !host.empty() && port > 0 && port <= 65535;
-}
-
-void SetTimeouts(httplib::Client& client, double seconds) {
-  const auto whole = static_cast<time_t>(seconds);
-  const auto micros = static_cast<time_t>((seconds - static_cast<double>(whole)) * 1e6);
-  client.set_connection_timeout(whole, micros);
-  client.set_read_timeout(whole, micros);
-  client.set_write_timeout(whole, micros);
 }
 
 }  // namespace
@@ -90,12 +80,17 @@ int EventUploader::UploadOnce() {
   if (batch.empty()) return 0;
   nlohmann::json records = nlohmann::json::array();
   for (const EventRecord& r : batch) records.push_back(r.ToJson());
-  httplib::Client client(Host, Port);
-  SetTimeouts(client, kRequestTimeoutSec);
-  auto result =
-      client.Post("/events", nlohmann::json{{"records", records}}.dump(), "application/json");
-  if (!result || result->status != 200) return -1;
-  nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
+  http::Request request;
+  request.Method = "POST";
+  request.Host = Host;
+  request.Port = Port;
+  request.Path = "/events";
+  request.Body = nlohmann::json{{"records", records}}.dump();
+  request.ContentType = "application/json";
+  request.TimeoutSec = kRequestTimeoutSec;
+  const http::Answer result = http::Send(request);
+  if (result.Status != 200) return -1;
+  nlohmann::json answer = nlohmann::json::parse(result.Body, nullptr, false);
   if (answer.is_discarded() || !answer.is_object() || !answer.contains("ack") ||
       !answer["ack"].is_array())
     return -1;
@@ -148,23 +143,82 @@ void InstallEventUploader(World& world, const std::string& collector_url) {
 // ---- collector ------------------------------------------------------------------------------
 
 struct EventCollector::Impl {
-  httplib::Server Server;
+  const EntourageHttpApi* Api = nullptr;
+  EntourageHttpServer* Server = nullptr;
   std::thread Thread;
   mutable std::mutex Mutex;
   std::set<std::string> Seen;
   std::vector<std::string> Order;
   std::int64_t Duplicates = 0;
   std::ofstream Out;
+  ~Impl() {
+    if (Server) Api->ServerDestroy(Server);
+  }
 };
 
 EventCollector::EventCollector(std::string out_file) : OutFile(std::move(out_file)) {}
 
 EventCollector::~EventCollector() { Stop(); }
 
+void EventCollector::Answer(const std::string& request_body, EntourageHttpAnswer& response) {
+  auto set_json = [&](const std::string& text) {
+    response.SetContent(&response, text.data(), text.size(), "application/json");
+  };
+  switch (CurrentFault.load()) {
+    case Fault::Error500:
+      response.SetStatus(&response, 500);
+      return;
+    case Fault::Hang:
+      std::this_thread::sleep_for(
+          std::chrono::duration<double>(EventUploader::kRequestTimeoutSec + 1));
+      response.SetStatus(&response, 500);
+      return;
+    case Fault::Garbage:
+      set_json("{ack: nonsense");
+      return;
+    case Fault::Close:
+      // Promises 64 bytes and sends none: the connection is dropped mid-answer.
+      response.Drop(&response, 64, "application/json");
+      return;
+    case Fault::None:
+    case Fault::StoreThenFail:
+      break;
+  }
+  nlohmann::json body = nlohmann::json::parse(request_body, nullptr, false);
+  if (body.is_discarded() || !body.contains("records") || !body["records"].is_array()) {
+    response.SetStatus(&response, 400);
+    return;
+  }
+  nlohmann::json ack = nlohmann::json::array();
+  Impl& st = *State;
+  std::lock_guard<std::mutex> lock(st.Mutex);
+  for (const auto& record : body["records"]) {
+    if (!record.is_object() || !record.contains("id") || !record["id"].is_string()) continue;
+    const std::string id = record["id"].get<std::string>();
+    ack.push_back(id);
+    if (!st.Seen.insert(id).second) {
+      ++st.Duplicates;
+      continue;
+    }
+    st.Order.push_back(id);
+    if (st.Out.is_open()) st.Out << record.dump() << '\n';
+  }
+  if (st.Out.is_open()) st.Out.flush();
+  if (CurrentFault.load() == Fault::StoreThenFail) {
+    response.SetStatus(&response, 500);
+    return;
+  }
+  set_json(nlohmann::json{{"ack", ack}}.dump());
+}
+
 bool EventCollector::Start(int port) {
   Stop();
+  std::string error;
+  const EntourageHttpApi* api = http::Module(error);
+  if (!api) return false;
   State = std::make_unique<Impl>();
   Impl& s = *State;
+  s.Api = api;
   if (!OutFile.empty()) {
     std::ifstream in(OutFile);
     std::string line;
@@ -176,67 +230,24 @@ bool EventCollector::Start(int port) {
     }
     s.Out.open(OutFile, std::ios::app);
   }
-  s.Server.Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
-    switch (CurrentFault.load()) {
-      case Fault::Error500:
-        response.status = 500;
-        return;
-      case Fault::Hang:
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(EventUploader::kRequestTimeoutSec + 1));
-        response.status = 500;
-        return;
-      case Fault::Garbage:
-        response.set_content("{ack: nonsense", "application/json");
-        return;
-      case Fault::Close:
-        // Promises 64 bytes and sends none: the connection is dropped mid-answer.
-        response.set_content_provider(64, "application/json",
-                                      [](size_t, size_t, httplib::DataSink&) { return false; });
-        return;
-      case Fault::None:
-      case Fault::StoreThenFail:
-        break;
-    }
-    nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.contains("records") || !body["records"].is_array()) {
-      response.status = 400;
-      return;
-    }
-    nlohmann::json ack = nlohmann::json::array();
-    Impl& st = *State;
-    std::lock_guard<std::mutex> lock(st.Mutex);
-    for (const auto& record : body["records"]) {
-      if (!record.is_object() || !record.contains("id") || !record["id"].is_string()) continue;
-      const std::string id = record["id"].get<std::string>();
-      ack.push_back(id);
-      if (!st.Seen.insert(id).second) {
-        ++st.Duplicates;
-        continue;
-      }
-      st.Order.push_back(id);
-      if (st.Out.is_open()) st.Out << record.dump() << '\n';
-    }
-    if (st.Out.is_open()) st.Out.flush();
-    if (CurrentFault.load() == Fault::StoreThenFail) {
-      response.status = 500;
-      return;
-    }
-    response.set_content(nlohmann::json{{"ack", ack}}.dump(), "application/json");
-  });
-  Port = port == 0 ? s.Server.bind_to_any_port("127.0.0.1")
-                   : (s.Server.bind_to_port("127.0.0.1", port) ? port : -1);
+  s.Server = api->ServerCreate(
+      "/events",
+      [](void* user, const char* data, size_t size, EntourageHttpAnswer* answer) {
+        static_cast<EventCollector*>(user)->Answer(std::string(data, size), *answer);
+      },
+      this);
+  Port = api->ServerBind(s.Server, "127.0.0.1", port);
   if (Port <= 0) {
     State.reset();
     return false;
   }
-  s.Thread = std::thread([&s] { s.Server.listen_after_bind(); });
+  s.Thread = std::thread([&s] { s.Api->ServerListen(s.Server); });
   return true;
 }
 
 void EventCollector::Stop() {
   if (!State) return;
-  State->Server.stop();
+  State->Api->ServerStop(State->Server);
   if (State->Thread.joinable()) State->Thread.join();
   State.reset();
 }

@@ -16,6 +16,8 @@
 
 #include "platform/engine/world.h"
 
+struct EntourageHttpAnswer;
+
 namespace engine {
 
 class EventUploader : public WorldService {
@@ -84,6 +86,7 @@ class EventCollector {
 
  private:
   struct Impl;
+  void Answer(const std::string& request_body, EntourageHttpAnswer& response);
   std::unique_ptr<Impl> State;
   std::string OutFile;
   int Port = 0;

@@ -1,13 +1,10 @@
 #include "platform/sdk/remote_config_source.h"
 
-#ifndef __EMSCRIPTEN__
-#include <httplib.h>
-#endif
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/sdk/http_client.h"
 #include "platform/storage/folders.h"
 
 namespace engine {
@@ -82,30 +79,29 @@ std::optional<std::string> RemoteConfigSource::Fetch(const Options& options, std
     error = options.Url + " is not fetched in the browser build";
     return std::nullopt;
 #else
-    httplib::Client client(url->Host, url->Port);
-    const auto seconds = static_cast<time_t>(options.TimeoutSec);
-    const auto micros =
-        static_cast<time_t>((options.TimeoutSec - static_cast<double>(seconds)) * 1e6);
-    client.set_connection_timeout(seconds, micros);
-    client.set_read_timeout(seconds, micros);
-    client.set_write_timeout(seconds, micros);
+    http::Request request;
+    request.Host = url->Host;
+    request.Port = url->Port;
+    request.Path = url->Path;
+    request.TimeoutSec = options.TimeoutSec;
     std::string body;
     bool too_large = false;
-    auto result = client.Get(url->Path, [&](const char* data, size_t length) {
+    request.Receive = [&](const char* data, size_t length) {
       body.append(data, length);
       too_large = body.size() > options.MaxBytes;
       return !too_large;
-    });
+    };
+    const http::Answer result = http::Send(request);
     if (too_large) {
       error = options.Url + " sent more than " + std::to_string(options.MaxBytes) + " bytes";
       return std::nullopt;
     }
-    if (!result) {
-      error = options.Url + " could not be read (" + httplib::to_string(result.error()) + ")";
+    if (result.Status == 0) {
+      error = options.Url + " could not be read (" + result.Error + ")";
       return std::nullopt;
     }
-    if (result->status != 200) {
-      error = options.Url + " answered " + std::to_string(result->status);
+    if (result.Status != 200) {
+      error = options.Url + " answered " + std::to_string(result.Status);
       return std::nullopt;
     }
     return body;

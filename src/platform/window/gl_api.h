@@ -11,7 +11,15 @@
 #include <GL/glext.h>
 #endif
 
+#include <string>
+
 namespace engine {
+
+// The desktop game does not link an OpenGL library: the functions above are defined in
+// gl_functions.cpp and forward to the context's own, which SDL gives once a window has made
+// its context current. False (and the first missing function named) when the context lacks
+// one. The browser build links WebGL directly; there this is always true.
+bool LoadGlFunctions(std::string& missing);
 
 #ifdef __EMSCRIPTEN__
 inline constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";

@@ -136,6 +136,10 @@ bool WindowFrontEnd::Init(const WindowOptions& options) {
     return false;
   }
   SDL_GL_MakeCurrent(Window, GlContext);
+  if (std::string missing; !LoadGlFunctions(missing)) {
+    Log::Error("WindowFrontEnd: the OpenGL context has no " + missing);
+    return false;
+  }
   SDL_GL_SetSwapInterval(options.VSync ? 1 : 0);  // not every driver can; either way is fine
 
   Painter = std::make_unique<WorldPainter>();

@@ -77,6 +77,78 @@ TEST_F(WavClipTest, TheGamesSoundsAreHeardAndTheSoundSwitchSilencesThem) {
   }
 }
 
+// `v` in `bytes` little-endian bytes.
+std::string Le(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// A RIFF WAVE file from its chunks: {id, body}; the chunk sizes are written as given, or as
+// `claimed` for the last chunk when it is not zero.
+std::string Riff(const std::vector<std::pair<std::string, std::string>>& chunks,
+                 uint32_t claimed = 0) {
+  std::string body = "WAVE";
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const auto& [id, data] = chunks[i];
+    const bool last = i + 1 == chunks.size();
+    body += id + Le(last && claimed ? claimed : static_cast<uint32_t>(data.size()), 4) + data;
+    if (data.size() % 2) body += '\0';  // padded to an even size
+  }
+  return "RIFF" + Le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+std::string Format(int tag, int channels, int rate, int bits) {
+  const int block = channels * bits / 8;
+  return Le(tag, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * block, 4) + Le(block, 2) +
+         Le(bits, 2);
+}
+
+TEST_F(WavClipTest, ChunksChannelsAndSampleSizesAreReadAndOtherFormatsRefused) {
+  std::string stereo16;  // left at half scale, right silent: the mono mix is a quarter
+  for (int i = 0; i < 100; ++i) stereo16 += std::string("\x00\x40\x00\x00", 4);
+  const std::string mono8(50, static_cast<char>(0xC0));  // 8-bit is unsigned around 128
+  struct Case {
+    std::string Name;
+    std::string File;
+    float Length;  // 0: refused with one line
+    float Sample;
+  };
+  const Case cases[] = {
+      {"stereo 16-bit after an odd-sized chunk",
+       Riff({{"LIST", "odd"}, {"fmt ", Format(1, 2, 8000, 16)}, {"data", stereo16}}), 0.0125f,
+       0.25f},
+      {"mono 8-bit", Riff({{"fmt ", Format(1, 1, 1000, 8)}, {"data", mono8}}), 0.05f, 0.5f},
+      {"a data chunk longer than the file keeps what is there",
+       Riff({{"fmt ", Format(1, 1, 1000, 8)}, {"data", mono8}}, 1000), 0.05f, 0.5f},
+      {"32-bit float", Riff({{"fmt ", Format(3, 1, 8000, 32)}, {"data", std::string(64, 0)}}), 0,
+       0},
+      {"three channels", Riff({{"fmt ", Format(1, 3, 8000, 16)}, {"data", std::string(60, 0)}}), 0,
+       0},
+      {"data before fmt", Riff({{"data", mono8}, {"fmt ", Format(1, 1, 1000, 8)}}), 0, 0},
+      {"no data", Riff({{"fmt ", Format(1, 1, 1000, 8)}}), 0, 0},
+  };
+  const fs::path path =
+      fs::temp_directory_path() / ("entourage-wav-" + std::to_string(::getpid()) + ".wav");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(path, std::ios::binary) << c.File;
+    LogCapture log;
+    auto clip = FileClip("Made", path.string());
+    EXPECT_NEAR(clip->GetLength(), c.Length, 1e-6f);
+    if (c.Length > 0) {
+      EXPECT_TRUE(log.Lines.empty());
+      ASSERT_TRUE(clip->GetSamples());
+      ASSERT_FALSE(clip->GetSamples()->empty());
+      EXPECT_NEAR(clip->GetSamples()->front(), c.Sample, 1e-4f);
+    } else {
+      ASSERT_EQ(log.Lines.size(), 1u);
+      EXPECT_NE(log.Lines[0].find("Made"), std::string::npos) << log.Lines[0];
+    }
+  }
+  fs::remove(path);
+}
+
 TEST_F(WavClipTest, AMissingOrDamagedFileIsOneLineAndASilentEmptyClip) {
   const fs::path bad =
       fs::temp_directory_path() / ("entourage-bad-" + std::to_string(::getpid()) + ".wav");
@@ -123,7 +195,7 @@ std::vector<float> RecordMenuLoop(bool sound_on) {
   fs::remove(out);
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", out.string());
+    ScopedEnv fiLe("SDL_DISKAUDIOFILE", out.string());
     ScopedEnv delay("SDL_DISKAUDIODELAY", "5");
     RegisterAudioTypes();
     Folders::Global().SetPackageFolder(ENTOURAGE_CONTENT_DIR);
