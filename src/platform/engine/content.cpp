@@ -37,29 +37,20 @@ TypeRegistry& TypeRegistry::Global() {
 
 std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
   auto it = Factories.find(name);
-  if (it == Factories.end()) return nullptr;
-  std::unique_ptr<Object> object = it->second();
-  if (auto* c = dynamic_cast<Component*>(object.get())) {
-    object.release();
-    return std::unique_ptr<Component>(c);
-  }
-  return nullptr;
+  if (it == Factories.end() || it->second.Is != Kind::Component) return nullptr;
+  return std::unique_ptr<Component>(static_cast<Component*>(it->second.Make()));
 }
 
 std::unique_ptr<DataAsset> TypeRegistry::CreateAsset(std::string_view name) const {
   auto it = Factories.find(name);
-  if (it == Factories.end()) return nullptr;
-  std::unique_ptr<Object> object = it->second();
-  if (auto* a = dynamic_cast<DataAsset*>(object.get())) {
-    object.release();
-    return std::unique_ptr<DataAsset>(a);
-  }
-  return nullptr;
+  if (it == Factories.end() || it->second.Is != Kind::Asset) return nullptr;
+  return std::unique_ptr<DataAsset>(static_cast<DataAsset*>(it->second.Make()));
 }
 
 std::vector<std::string> TypeRegistry::Names() const {
   std::vector<std::string> names;
   for (auto& [name, factory] : Factories) names.push_back(name);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -225,21 +216,98 @@ std::string Content::LayerName(int index) {
 
 namespace {
 
+// The keys of an object entry that its builder reads; the others are known keys it ignores
+// ("name", "prefab", "overrides") or unknown ones.
+enum EntrySlot {
+  kTagSlot,
+  kLayerSlot,
+  kActiveSlot,
+  kOutsideDigestSlot,
+  kPositionSlot,
+  kScaleSlot,
+  kRotationSlot,
+  kSrcSlot,
+  kComponentsSlot,
+  kChildrenSlot,
+  kPrefabMarkSlot,
+  kSlotCount,
+  kIgnoredSlot,
+  kUnknownSlot,
+};
+
+// Which slot a key of an object entry fills (asked for every key of every object built).
+EntrySlot SlotOf(std::string_view key) {
+  switch (key.size()) {
+    case 3:
+      return key == "tag" ? kTagSlot : kUnknownSlot;
+    case 4:
+      return key == "name" ? kIgnoredSlot : key == "$src" ? kSrcSlot : kUnknownSlot;
+    case 5:
+      return key == "layer" ? kLayerSlot : key == "scale" ? kScaleSlot : kUnknownSlot;
+    case 6:
+      return key == "active" ? kActiveSlot : key == "prefab" ? kIgnoredSlot : kUnknownSlot;
+    case 7:
+      return key == "$prefab" ? kPrefabMarkSlot : kUnknownSlot;
+    case 8:
+      return key == "position"   ? kPositionSlot
+             : key == "rotation" ? kRotationSlot
+             : key == "children" ? kChildrenSlot
+                                 : kUnknownSlot;
+    case 9:
+      return key == "overrides" ? kIgnoredSlot : kUnknownSlot;
+    case 10:
+      return key == "components" ? kComponentsSlot : kUnknownSlot;
+    case 13:
+      return key == "outsideDigest" ? kOutsideDigestSlot : kUnknownSlot;
+    default:
+      return kUnknownSlot;
+  }
+}
+
 // The entry an object is built from: a JSON object, or the root of a prefab file read in
 // place under the plain keys of an instance of it (its name, place, tag, ...), so that such an
-// instance does not copy its prefab.
+// instance does not copy its prefab. Its keys are sorted into slots in one walk, in the order
+// the merged entry would hold them; the unknown ones are kept, in that order, for the report.
 struct EntryView {
+  EntryView(const json& base, const json* overlay) : Base(base), Overlay(overlay) {
+    auto take = [&](const std::string& key, const json& value, const json** slots) {
+      const EntrySlot slot = SlotOf(key);
+      if (slot < kSlotCount)
+        slots[slot] = &value;
+      else if (slot == kUnknownSlot)
+        Unknown.push_back(&key);
+    };
+    if (!Overlay) {
+      for (auto it = Base.begin(); it != Base.end(); ++it) take(it.key(), *it, InBase);
+      return;
+    }
+    // The keys of both, in order and each once, as the merged entry would hold them.
+    auto b = Base.begin(), o = Overlay->begin();
+    while (b != Base.end() || o != Overlay->end()) {
+      if (o == Overlay->end() || (b != Base.end() && b.key() < o.key())) {
+        take(b.key(), *b, InBase);
+        ++b;
+      } else {
+        if (b != Base.end() && b.key() == o.key()) {
+          if (const EntrySlot slot = SlotOf(b.key()); slot < kSlotCount) InBase[slot] = &*b;
+          ++b;
+        }
+        take(o.key(), *o, InOverlay);
+        ++o;
+      }
+    }
+  }
+
+  const json* Find(EntrySlot slot) const {
+    return InOverlay[slot] ? InOverlay[slot] : InBase[slot];
+  }
+  const json* FindInBase(EntrySlot slot) const { return InBase[slot]; }
+
   const json& Base;
   const json* Overlay = nullptr;
-
-  const json* Find(std::string_view key) const {
-    if (Overlay) {
-      if (auto it = Overlay->find(key); it != Overlay->end()) return &*it;
-    }
-    auto it = Base.find(key);
-    return it == Base.end() ? nullptr : &*it;
-  }
-  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  const json* InBase[kSlotCount] = {};
+  const json* InOverlay[kSlotCount] = {};
+  std::vector<const std::string*> Unknown;
 };
 
 }  // namespace
@@ -304,9 +372,8 @@ class Content::Builder {
   std::vector<PendingReference> ComponentRefs;  // one component's, reused
   // Expanded instances and object paths, which the pending references point into.
   std::deque<json> Expanded;
-  // Object paths, end to end in chunks that are never moved (pending references view them).
-  std::vector<std::unique_ptr<char[]>> PathChunks;
-  size_t PathChunkUsed = 0, PathChunkSize = 0;
+  // Object paths and the field names of references and checks, which they view.
+  TextArena Texts;
   std::string_view KeepPath(std::string_view parent_path, std::string_view name);
   std::vector<PendingCheck> Checks;
   std::deque<Scope> Scopes;  // in chunks, and never moved: references keep pointers
@@ -464,32 +531,6 @@ const json* FindIn(const json& c, const json* over, const char* key) {
   return it == c.end() ? nullptr : &*it;
 }
 
-// The keys an object entry may hold (asked for every key of every object built).
-bool IsObjectField(std::string_view key) {
-  switch (key.size()) {
-    case 3:
-      return key == "tag";
-    case 4:
-      return key == "name" || key == "$src";
-    case 5:
-      return key == "layer" || key == "scale";
-    case 6:
-      return key == "active" || key == "prefab";
-    case 7:
-      return key == "$prefab";
-    case 8:
-      return key == "position" || key == "rotation" || key == "children";
-    case 9:
-      return key == "overrides";
-    case 10:
-      return key == "components";
-    case 13:
-      return key == "outsideDigest";
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 const json* Content::Builder::PlainInstanceBase(const json& entry) {
@@ -515,8 +556,8 @@ const json* Content::Builder::PlainInstanceBase(const json& entry) {
 
 void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
                                  std::string_view path) {
-  auto vec3 = [&](const char* key, glm::vec3& out) {
-    const json* found = entry.Find(key);
+  auto vec3 = [&](const char* key, EntrySlot slot, glm::vec3& out) {
+    const json* found = entry.Find(slot);
     if (!found) return;
     const json& v = *found;
     glm::vec3 read;
@@ -529,12 +570,12 @@ void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
     out = read;
   };
   glm::vec3 p = object.LocalPosition, s = object.LocalScale;
-  vec3("position", p);
-  vec3("scale", s);
+  vec3("position", kPositionSlot, p);
+  vec3("scale", kScaleSlot, s);
   object.LocalPosition = p;
   object.LocalScale = s;
   object.MarkWorldDirty();
-  if (const json* rotation = entry.Find("rotation")) {
+  if (const json* rotation = entry.Find(kRotationSlot)) {
     const json& r = *rotation;
     float e[4] = {0, 0, 0, 0};
     bool numbers = r.is_array() && r.size() <= 4;
@@ -607,6 +648,7 @@ void Content::Builder::ReadComponent(SceneObject& object, const json& c, const j
   JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
   reader.SetOverlay(over);
   reader.SetChecks(&Checks);
+  reader.SetTextArena(&Texts);
   component->Describe(reader);
   reader.ReportUnknown({"type", "enabled", "$src"});
   for (auto& r : ComponentRefs) Pending.push_back({std::move(r), &scope});
@@ -637,27 +679,27 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
     names.push_back(raw_entry["prefab"].get_ref<const std::string&>());
   else if (instance)
     expanded = &Expanded.emplace_back(Expand(raw_entry, path, names));
-  const EntryView entry{base       ? *base
+  const EntryView entry(base       ? *base
                         : instance ? *expanded
                                    : raw_entry,
-                        base ? &raw_entry : nullptr};
-  const json* own_prefab = base ? nullptr : entry.Find("$prefab");
+                        base ? &raw_entry : nullptr);
+  const json* own_prefab = base ? nullptr : entry.Find(kPrefabMarkSlot);
   if (names.size() == names_from && own_prefab && own_prefab->is_string())
     names.push_back(own_prefab->get_ref<const std::string&>());
   Scope* scope = &outer;
   if (base || own_prefab) {
     scope = &Scopes.emplace_back(Scope{&object, &outer});
   }
-  auto text = [&](const char* key, auto setter) {
-    const json* found = entry.Find(key);
+  auto text = [&](const char* key, EntrySlot slot, auto setter) {
+    const json* found = entry.Find(slot);
     if (!found) return;
     if (found->is_string())
       setter(found->get<std::string>());
     else
       Errors.push_back({File, std::string(path), key, "expected a text; default kept"});
   };
-  text("tag", [&](std::string t) { object.Tag = std::move(t); });
-  if (const json* layer = entry.Find("layer")) {
+  text("tag", kTagSlot, [&](std::string t) { object.Tag = std::move(t); });
+  if (const json* layer = entry.Find(kLayerSlot)) {
     const json& l = *layer;
     if (std::optional<int> number = IntIn(l, 0, 31))
       object.Layer = *number;
@@ -667,13 +709,13 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
       Errors.push_back({File, std::string(path), "layer",
                         "expected a layer number 0..31 or a layer name; default kept"});
   }
-  if (const json* active = entry.Find("active")) {
+  if (const json* active = entry.Find(kActiveSlot)) {
     if (active->is_boolean())
       object.ActiveSelf = active->get<bool>();
     else
       Errors.push_back({File, std::string(path), "active", "expected true or false; default kept"});
   }
-  if (const json* outside = entry.Find("outsideDigest")) {
+  if (const json* outside = entry.Find(kOutsideDigestSlot)) {
     if (outside->is_boolean())
       object.OutsideDigest = outside->get<bool>();
     else
@@ -681,22 +723,22 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
           {File, std::string(path), "outsideDigest", "expected true or false; default kept"});
   }
   Transform(object, entry, path);
-  if (const json* src = entry.Find("$src"); src && src->is_number_unsigned())
+  if (const json* src = entry.Find(kSrcSlot); src && src->is_number_unsigned())
     CloneMap[src->get<ObjectId>()] = &object;
-  if (const json* components = entry.Find("components")) {
+  if (const json* components = entry.Find(kComponentsSlot)) {
     // An instance's list merges into its prefab's where both are lists, and replaces it
     // otherwise.
     const json* over = nullptr;
     if (entry.Overlay && components->is_array()) {
-      if (auto own = entry.Base.find("components");
-          own != entry.Base.end() && own->is_array() && &*own != components) {
+      if (const json* own = entry.FindInBase(kComponentsSlot);
+          own && own->is_array() && own != components) {
         over = components;
-        components = &*own;
+        components = own;
       }
     }
     Components(object, *components, path, *scope, over);
   }
-  if (const json* children = entry.Find("children")) {
+  if (const json* children = entry.Find(kChildrenSlot)) {
     if (!children->is_array()) {
       Errors.push_back({File, std::string(path), "children", "expected a list of objects"});
     } else {
@@ -710,24 +752,8 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
       Chain.resize(chain_size);
     }
   }
-  auto report_unknown = [&](const std::string& key) {
-    if (!IsObjectField(key))
-      Errors.push_back({File, std::string(path), key, "unknown object field; ignored"});
-  };
-  if (!entry.Overlay) {
-    for (auto it = entry.Base.begin(); it != entry.Base.end(); ++it) report_unknown(it.key());
-    return;
-  }
-  // The keys of both, in order and each once, as the merged entry would hold them.
-  auto b = entry.Base.begin(), o = entry.Overlay->begin();
-  while (b != entry.Base.end() || o != entry.Overlay->end()) {
-    if (o == entry.Overlay->end() || (b != entry.Base.end() && b.key() < o.key())) {
-      report_unknown((b++).key());
-    } else {
-      if (b != entry.Base.end() && b.key() == o.key()) ++b;
-      report_unknown((o++).key());
-    }
-  }
+  for (const std::string* key : entry.Unknown)
+    Errors.push_back({File, std::string(path), *key, "unknown object field; ignored"});
 }
 
 std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObject* parent,
@@ -766,19 +792,7 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
 
 std::string_view Content::Builder::KeepPath(std::string_view parent_path, std::string_view name) {
   if (parent_path == "/") parent_path = {};
-  const size_t size = parent_path.size() + 1 + name.size();
-  if (PathChunks.empty() || PathChunkSize - PathChunkUsed < size) {
-    PathChunkSize = std::max<size_t>(size, 16384);
-    // Left uninitialised: every byte is written before it is read.
-    PathChunks.push_back(std::unique_ptr<char[]>(new char[PathChunkSize]));
-    PathChunkUsed = 0;
-  }
-  char* at = PathChunks.back().get() + PathChunkUsed;
-  std::copy(parent_path.begin(), parent_path.end(), at);
-  at[parent_path.size()] = '/';
-  std::copy(name.begin(), name.end(), at + parent_path.size() + 1);
-  PathChunkUsed += size;
-  return {at, size};
+  return Texts.Keep(parent_path, "/", name);
 }
 
 Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access,
@@ -847,23 +861,23 @@ void Content::Builder::ResolveAll() {
     std::string error;
     Object* target = Resolve(*r.Value, pending.In, *r.Access, error);
     if (!error.empty()) {
-      Errors.push_back({File, std::string(r.ObjectPath), r.Field, error + "; left empty"});
+      Errors.push_back(
+          {File, std::string(r.ObjectPath), std::string(r.Field), error + "; left empty"});
       continue;
     }
     if (!r.Access->Set(target))
       Errors.push_back(
-          {File, std::string(r.ObjectPath), r.Field,
+          {File, std::string(r.ObjectPath), std::string(r.Field),
            "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
   Expanded.clear();
-  PathChunks.clear();
-  PathChunkUsed = PathChunkSize = 0;
   // Checks see the resolved references (a binding looks at its target's operations).
   for (PendingCheck& check : Checks)
     if (std::string error = check.Run(); !error.empty() && CompleteObjects)
-      Errors.push_back({File, check.ObjectPath, check.Field, error});
+      Errors.push_back({File, std::string(check.ObjectPath), std::string(check.Field), error});
   Checks.clear();
+  Texts.Clear();
 }
 
 std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label,
@@ -943,7 +957,7 @@ DataAsset* Content::GetAsset(std::string_view name) {
         else if (text.rfind("prefab:", 0) == 0)
           target = GetPrefab(text.substr(7));
         if (!target || !r.Access->Set(target))
-          errors.push_back({label, "", r.Field,
+          errors.push_back({label, "", std::string(r.Field),
                             "cannot resolve \"" + text +
                                 "\" (assets reference assets and prefabs only); left empty"});
       }

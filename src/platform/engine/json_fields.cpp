@@ -73,6 +73,33 @@ JsonFieldReader::JsonFieldReader(const json& object, std::string_view file,
       Errors(errors),
       References(references) {}
 
+std::string_view TextArena::Keep(std::string_view a, std::string_view b, std::string_view c) {
+  const size_t size = a.size() + b.size() + c.size();
+  if (Chunks.empty() || Size - Used < size) {
+    Size = std::max<size_t>(size, 16384);
+    // Left uninitialised: every byte is written before it is read.
+    Chunks.push_back(std::unique_ptr<char[]>(new char[Size]));
+    Used = 0;
+  }
+  char* at = Chunks.back().get() + Used;
+  std::copy(a.begin(), a.end(), at);
+  std::copy(b.begin(), b.end(), at + a.size());
+  std::copy(c.begin(), c.end(), at + a.size() + b.size());
+  Used += size;
+  return {at, size};
+}
+
+void TextArena::Clear() {
+  Chunks.clear();
+  Used = Size = 0;
+}
+
+std::string_view JsonFieldReader::KeptFieldName(std::string_view name) {
+  if (name.empty()) return Arena().Keep(Prefix, ItemLabel);
+  if (Prefix.empty()) return Arena().Keep(name);
+  return Arena().Keep(Prefix, ".", name);
+}
+
 std::string JsonFieldReader::FieldName(std::string_view name) const {
   if (name.empty()) return std::string(Prefix) + ItemLabel;
   if (Prefix.empty()) return std::string(name);
@@ -228,7 +255,7 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
-  References.push_back({nullptr, j, ObjectPath, FieldName(name)});
+  References.push_back({nullptr, j, ObjectPath, KeptFieldName(name)});
   References.back().Access = ref.Clone();
 }
 
@@ -237,9 +264,10 @@ void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
   if (!j) return;
   if (!j->is_object())
     return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
-  const std::string prefix = FieldName(name);
+  const std::string_view prefix = KeptFieldName(name);
   JsonFieldReader nested(*j, File, ObjectPath, Errors, References, prefix);
   nested.Checks = Checks;
+  nested.Texts = &Arena();
   record.Describe(nested);
   nested.ReportUnknown({});
 }
@@ -252,7 +280,7 @@ void JsonFieldReader::List(std::string_view name, ListAccess& list) {
   list.Resize(j->size());
   const json* saved_item = Item;
   std::string saved_label = ItemLabel;
-  std::string base = FieldName(name);
+  const std::string_view base = KeptFieldName(name);
   const std::string_view saved_prefix = Prefix;
   Prefix = base;  // outlives the items' reads
   for (size_t i = 0; i < j->size(); ++i) {
@@ -313,7 +341,7 @@ void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& val
 }
 
 void JsonFieldReader::Check(std::string_view name, std::function<std::string()> check) {
-  if (Checks) Checks->push_back({std::move(check), std::string(ObjectPath), FieldName(name)});
+  if (Checks) Checks->push_back({std::move(check), ObjectPath, KeptFieldName(name)});
 }
 
 bool JsonFieldReader::WasConsumed(const json* value) const {

@@ -13,21 +13,37 @@
 
 namespace engine {
 
+// Texts kept end to end in chunks that never move, so that views of them stay valid until
+// Clear: the object paths and field names of a file being built (one heap block per 16 KiB
+// rather than one per text).
+class TextArena {
+ public:
+  // `a`, `b` and `c` one after another.
+  std::string_view Keep(std::string_view a, std::string_view b = {}, std::string_view c = {});
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> Chunks;
+  size_t Used = 0, Size = 0;
+};
+
 // A reference seen while reading, kept until the whole file is built.
-// `Value` points into the document read and `ObjectPath` at the reader's object path, both of
-// which its reader's caller keeps until the reference is resolved.
+// `Value` points into the document read, `ObjectPath` at the reader's object path and `Field`
+// into the reader's text arena, all of which its reader's caller keeps until the reference is
+// resolved.
 struct PendingReference {
   std::unique_ptr<RefAccess> Access;
   const nlohmann::json* Value = nullptr;
   std::string_view ObjectPath;
-  std::string Field;
+  std::string_view Field;
 };
 
-// A check seen while reading, run once the whole file is built (Fields::Check).
+// A check seen while reading, run once the whole file is built (Fields::Check); the texts are
+// kept as a PendingReference's are.
 struct PendingCheck {
   std::function<std::string()> Run;
-  std::string ObjectPath;
-  std::string Field;
+  std::string_view ObjectPath;
+  std::string_view Field;
 };
 
 struct RefAccessHolder;
@@ -59,6 +75,9 @@ class JsonFieldReader final : public Fields {
 
   // Where checks go; without it they are dropped (the reader of a lone asset, say).
   void SetChecks(std::vector<PendingCheck>* checks) { Checks = checks; }
+  // Where the field names of references and checks are kept; without it the reader keeps
+  // them itself, and its references and checks must not outlive it.
+  void SetTextArena(TextArena* texts) { Texts = texts; }
   // Fields of `overlay` (a JSON object) win over the object's: the reader then reads what the
   // two merged key by key would hold, without merging them.
   void SetOverlay(const nlohmann::json* overlay) { Overlay = overlay; }
@@ -70,6 +89,9 @@ class JsonFieldReader final : public Fields {
   const nlohmann::json* Lookup(std::string_view name);
   void Fail(std::string_view name, std::string message);
   std::string FieldName(std::string_view name) const;
+  // The field name kept in the text arena.
+  std::string_view KeptFieldName(std::string_view name);
+  TextArena& Arena() { return Texts ? *Texts : OwnTexts; }
   template <class F>
   void Number(std::string_view name, F& v, bool integer);
   template <int N, class V>
@@ -87,6 +109,8 @@ class JsonFieldReader final : public Fields {
   std::vector<LoadError>& Errors;
   std::vector<PendingReference>& References;
   std::vector<PendingCheck>* Checks = nullptr;
+  TextArena* Texts = nullptr;
+  TextArena OwnTexts;
   // The values the component read, by address (cheaper than copying each name it asked for);
   // the first kInlineConsumed in place, the rest in ConsumedMore.
   static constexpr size_t kInlineConsumed = 24;
