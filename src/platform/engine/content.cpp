@@ -360,6 +360,10 @@ class Content::Builder {
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
   json Expand(const json& entry, std::string_view path, std::vector<std::string_view>& names);
+  // The expansion of a prefab file whose root instances another prefab (Expand of its root),
+  // from the file's cache where it holds one.
+  json ExpandRoot(const PrefabFile& file, std::string_view path,
+                  std::vector<std::string_view>& names);
   std::string CycleText(std::string_view name) const;
   // The entry an "overrides" key names, below `entry`; prefab instances on the way are
   // expanded in place so that an override can reach inside them. Null when there is none.
@@ -380,12 +384,42 @@ class Content::Builder {
   // Prefabs being built around the current entry; the names view the entries (and prefab
   // files) that name them, which outlive the build.
   std::vector<std::string_view> Chain;
-  std::vector<std::string_view> Names;  // a stack: each Fill's prefab names on top
+  std::vector<std::string_view> Names;    // a stack: each Fill's prefab names on top
+  std::vector<std::string_view> Touched;  // every prefab expanded, in order (see ExpandRoot)
   int Depth = 0;
   bool DepthReported = false;
 };
 
 namespace {
+
+// A child entry of an expanded instance that stands in for the entry of a prefab file it was
+// expanded from: a binary value (which no JSON text holds) whose subtype is the entry's
+// address. Prefab files (and the roots cached from them) outlive every build, so an instance
+// copies only the entries its keys and overrides change, not the whole tree of its prefab.
+json StandIn(const json& entry) {
+  if (entry.is_binary()) return entry;
+  return json::binary({}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&entry)));
+}
+
+// The entry a child of an expanded instance is: itself, or the one it stands in for.
+const json& InPlace(const json& child) {
+  if (!child.is_binary()) return child;
+  return *reinterpret_cast<const json*>(static_cast<std::uintptr_t>(child.get_binary().subtype()));
+}
+
+// A copy of an entry of a prefab file whose children stand in for the file's.
+json ShallowCopy(const json& entry) {
+  if (!entry.is_object()) return entry;
+  auto children = entry.find("children");
+  if (children == entry.end() || !children->is_array()) return entry;
+  json copy = json::object();
+  for (auto it = entry.begin(); it != entry.end(); ++it)
+    if (it != children) copy.emplace(it.key(), *it);
+  json& list = copy["children"] = json::array();
+  list.get_ref<json::array_t&>().reserve(children->size());
+  for (const json& child : *children) list.push_back(StandIn(child));
+  return copy;
+}
 
 void MergeEntry(json& base, const json& over) {
   for (auto it = over.begin(); it != over.end(); ++it) {
@@ -428,6 +462,14 @@ struct Content::PrefabFile {
   bool Parsed = false;
   json Value;
   std::vector<LoadError> Errors;
+  // A root that instances another prefab, as expanded once without an error: every instance
+  // starts from a copy of it. `RootNames` are the prefab names the expansion adds to an
+  // instance's names, `RootTouched` every prefab it expanded (a cycle through one of them is
+  // an error the cached root would hide, so then it is expanded anew).
+  bool RootCached = false;
+  json Root;
+  std::vector<std::string_view> RootNames;
+  std::vector<std::string_view> RootTouched;
 };
 
 const Content::PrefabFile& Content::ReadPrefabFile(const std::string& name) {
@@ -458,8 +500,7 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
                         "prefab \"" + name + "\" cannot be used: " + e.File + ": " + e.Message});
     return json::object();
   }
-  json prefab = file.Value;
-  if (!prefab.is_object()) {
+  if (!file.Value.is_object()) {
     Errors.push_back(
         {File, std::string(path), "prefab",
          "prefab \"" + name + "\" cannot be used: " + label + ": a prefab file holds one object"});
@@ -467,8 +508,10 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
   }
   names.push_back(name);
   Chain.push_back(name);
-  if (file.Value.contains("prefab"))
-    prefab = Expand(file.Value, path, names);  // prefabs may instance prefabs
+  Touched.push_back(name);
+  // Prefabs may instance prefabs.
+  json prefab =
+      file.Value.contains("prefab") ? ExpandRoot(file, path, names) : ShallowCopy(file.Value);
   MergeEntry(prefab, entry);
   if (entry.contains("overrides") && entry["overrides"].is_object()) {
     for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
@@ -486,6 +529,31 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
   return prefab;
 }
 
+json Content::Builder::ExpandRoot(const PrefabFile& file, std::string_view path,
+                                  std::vector<std::string_view>& names) {
+  auto in_chain = [&](std::string_view n) {
+    return std::find(Chain.begin(), Chain.end(), n) != Chain.end();
+  };
+  if (file.RootCached && std::none_of(file.RootTouched.begin(), file.RootTouched.end(), in_chain)) {
+    names.insert(names.end(), file.RootNames.begin(), file.RootNames.end());
+    Touched.insert(Touched.end(), file.RootTouched.begin(), file.RootTouched.end());
+    return file.Root;
+  }
+  const size_t errors_before = Errors.size(), names_before = names.size();
+  const size_t touched_before = Touched.size();
+  json root = Expand(file.Value, path, names);
+  if (!file.RootCached && Errors.size() == errors_before) {
+    // The file outlives every builder; only its cache is filled here.
+    PrefabFile& cached = const_cast<PrefabFile&>(file);
+    cached.Root = root;
+    cached.RootNames.assign(names.begin() + static_cast<std::ptrdiff_t>(names_before), names.end());
+    cached.RootTouched.assign(Touched.begin() + static_cast<std::ptrdiff_t>(touched_before),
+                              Touched.end());
+    cached.RootCached = true;
+  }
+  return root;
+}
+
 json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_path,
                                            std::string_view path) {
   json* current = &entry;
@@ -500,13 +568,16 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
     at += "/" + part;
     json* next = nullptr;
     for (json& child : (*current)["children"]) {
-      if (!child.is_object()) continue;
+      const json& seen = InPlace(child);
+      if (!seen.is_object()) continue;
       // An instance that keeps its prefab's name shows it only once expanded.
       std::vector<std::string_view> names;
-      if (!child.contains("name") && child.contains("prefab")) child = Expand(child, at, names);
-      if (IsTextEqual(child, "name", part)) next = &child;
+      if (!seen.contains("name") && seen.contains("prefab")) child = Expand(seen, at, names);
+      if (IsTextEqual(InPlace(child), "name", part)) next = &child;
     }
     if (!next) return nullptr;
+    // The target is changed: it becomes a copy of its own (whose children still stand in).
+    if (next->is_binary()) *next = ShallowCopy(InPlace(*next));
     std::vector<std::string_view> names;
     if (next->contains("prefab")) *next = Expand(*next, at, names);
     current = next;
@@ -746,7 +817,7 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
       Chain.insert(Chain.end(), names.begin() + static_cast<std::ptrdiff_t>(names_from),
                    names.end());
       for (const json& child : *children) {
-        auto built = Build(child, &object, path, *scope);
+        auto built = Build(InPlace(child), &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
       }
       Chain.resize(chain_size);
