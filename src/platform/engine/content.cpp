@@ -807,6 +807,8 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
         components = own;
       }
     }
+    if (components->is_array())
+      object.Components.reserve(components->size() + (over ? over->size() : 0));
     Components(object, *components, path, *scope, over);
   }
   if (const json* children = entry.Find(kChildrenSlot)) {
@@ -816,6 +818,7 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
       const size_t chain_size = Chain.size();
       Chain.insert(Chain.end(), names.begin() + static_cast<std::ptrdiff_t>(names_from),
                    names.end());
+      object.Children.reserve(children->size());
       for (const json& child : *children) {
         auto built = Build(InPlace(child), &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
