@@ -365,6 +365,9 @@ class Content::Builder {
   json ExpandRoot(const PrefabFile& file, std::string_view path,
                   std::vector<std::string_view>& names);
   std::string CycleText(std::string_view name) const;
+  // An asset or prefab a reference text names when it is loaded already (see
+  // JsonFieldReader::SetQuickResolve): what resolving it after the build would find.
+  static Object* LoadedTarget(void* content, std::string_view text);
   // The entry an "overrides" key names, below `entry`; prefab instances on the way are
   // expanded in place so that an override can reach inside them. Null when there is none.
   json* FindOverrideTarget(json& entry, std::string_view child_path, std::string_view path);
@@ -720,6 +723,7 @@ void Content::Builder::ReadComponent(SceneObject& object, const json& c, const j
   reader.SetOverlay(over);
   reader.SetChecks(&Checks);
   reader.SetTextArena(&Texts);
+  reader.SetQuickResolve(&Builder::LoadedTarget, &Owner);
   component->Describe(reader);
   reader.ReportUnknown({"type", "enabled", "$src"});
   for (auto& r : ComponentRefs) Pending.push_back({std::move(r), &scope});
@@ -926,6 +930,19 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
   for (auto& c : found->GetComponents())
     if (access.Set(c.get())) return c.get();
   error = "object \"" + std::string(text) + "\" has no " + std::string(access.TargetTypeName());
+  return nullptr;
+}
+
+Object* Content::Builder::LoadedTarget(void* content, std::string_view text) {
+  Content& owner = *static_cast<Content*>(content);
+  if (text.starts_with("asset:")) {
+    auto it = owner.Assets.find(text.substr(6));
+    return it == owner.Assets.end() ? nullptr : it->second.get();
+  }
+  if (text.starts_with("prefab:")) {
+    auto it = owner.Prefabs.find(text.substr(7));
+    return it == owner.Prefabs.end() ? nullptr : it->second;
+  }
   return nullptr;
 }
 

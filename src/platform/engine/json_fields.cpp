@@ -255,6 +255,11 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
+  if (Quick && j->is_string()) {
+    if (engine::Object* target = Quick(QuickContext, j->get_ref<const std::string&>());
+        target && ref.Set(target))
+      return;
+  }
   References.push_back({nullptr, j, ObjectPath, KeptFieldName(name)});
   References.back().Access = ref.Clone();
 }

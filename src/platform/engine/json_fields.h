@@ -78,6 +78,14 @@ class JsonFieldReader final : public Fields {
   // Where the field names of references and checks are kept; without it the reader keeps
   // them itself, and its references and checks must not outlive it.
   void SetTextArena(TextArena* texts) { Texts = texts; }
+  // Resolves a reference text at once where that needs nothing the rest of the file builds
+  // (an asset already loaded, say); when it returns null, or a target of the wrong type, the
+  // reference is kept with the others.
+  using QuickResolve = engine::Object* (*)(void* context, std::string_view text);
+  void SetQuickResolve(QuickResolve resolve, void* context) {
+    Quick = resolve;
+    QuickContext = context;
+  }
   // Fields of `overlay` (a JSON object) win over the object's: the reader then reads what the
   // two merged key by key would hold, without merging them.
   void SetOverlay(const nlohmann::json* overlay) { Overlay = overlay; }
@@ -111,6 +119,8 @@ class JsonFieldReader final : public Fields {
   std::vector<PendingCheck>* Checks = nullptr;
   TextArena* Texts = nullptr;
   TextArena OwnTexts;
+  QuickResolve Quick = nullptr;
+  void* QuickContext = nullptr;
   // The values the component read, by address (cheaper than copying each name it asked for);
   // the first kInlineConsumed in place, the rest in ConsumedMore.
   static constexpr size_t kInlineConsumed = 24;
