@@ -355,8 +355,10 @@ class Content::Builder {
   // type is added after the prefab's.
   void Components(SceneObject& object, const json& list, std::string_view path, Scope& scope,
                   const json* over = nullptr);
-  void ReadComponent(SceneObject& object, const json& c, const json* over, size_t index,
-                     std::string_view path, Scope& scope);
+  // `type_name` is c's "type" text (null when it has none).
+  void ReadComponent(SceneObject& object, const json& c, const std::string* type_name,
+                     const json* over, size_t index, std::string_view path, Scope& scope);
+  std::vector<const std::string*> ListTypes, OverTypes;  // Components' scratch
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
   json Expand(const json& entry, std::string_view path, std::vector<std::string_view>& names);
@@ -673,32 +675,40 @@ void Content::Builder::Components(SceneObject& object, const json& list, std::st
     Errors.push_back({File, std::string(path), "components", "expected a list of components"});
     return;
   }
+  // The types of both lists, looked up once (not a reader's field: "type" names what reads).
+  std::vector<const std::string*>& types = ListTypes;
+  std::vector<const std::string*>& over_types = OverTypes;
+  types.clear();
+  over_types.clear();
+  for (const json& c : list) types.push_back(TypeOf(c));
+  if (over)
+    for (const json& oc : *over) over_types.push_back(TypeOf(oc));
   // The instance's component of a type merges into the prefab's first of that type.
-  auto first_of_type = [&](const std::string& type) -> const json* {
-    for (const json& c : list)
-      if (const std::string* t = TypeOf(c); t && *t == type) return &c;
-    return nullptr;
+  auto first_of_type = [&](const std::string& type) -> size_t {
+    for (size_t k = 0; k < types.size(); ++k)
+      if (types[k] && *types[k] == type) return k;
+    return types.size();
   };
   for (size_t i = 0; i < list.size(); ++i) {
-    const json& c = list[i];
+    const std::string* type = types[i];
     const json* merged = nullptr;
-    if (const std::string* type = over ? TypeOf(c) : nullptr; type && first_of_type(*type) == &c)
-      for (const json& oc : *over)
-        if (const std::string* t = TypeOf(oc); t && *t == *type) merged = &oc;
-    ReadComponent(object, c, merged, i, path, scope);
+    if (over && type && first_of_type(*type) == i)
+      for (size_t k = 0; k < over_types.size(); ++k)
+        if (over_types[k] && *over_types[k] == *type) merged = &(*over)[k];
+    ReadComponent(object, list[i], type, merged, i, path, scope);
   }
   if (!over) return;
   size_t index = list.size();
-  for (const json& oc : *over) {
-    const std::string* type = TypeOf(oc);
-    if (type && first_of_type(*type)) continue;
-    ReadComponent(object, oc, nullptr, index++, path, scope);
+  for (size_t k = 0; k < over_types.size(); ++k) {
+    const std::string* type = over_types[k];
+    if (type && first_of_type(*type) < types.size()) continue;
+    ReadComponent(object, (*over)[k], type, nullptr, index++, path, scope);
   }
 }
 
-void Content::Builder::ReadComponent(SceneObject& object, const json& c, const json* over,
-                                     size_t index, std::string_view path, Scope& scope) {
-  const std::string* type_name = TypeOf(c);
+void Content::Builder::ReadComponent(SceneObject& object, const json& c,
+                                     const std::string* type_name, const json* over, size_t index,
+                                     std::string_view path, Scope& scope) {
   if (!type_name) {
     Errors.push_back({File, std::string(path), "components[" + std::to_string(index) + "]",
                       "a component needs a \"type\""});
