@@ -71,7 +71,23 @@ JsonFieldReader::JsonFieldReader(const json& object, std::string_view file,
       ObjectPath(object_path),
       Prefix(field_prefix),
       Errors(errors),
-      References(references) {}
+      References(references) {
+  ObjectKeys.Index(&object);
+}
+
+void JsonFieldReader::KeyIndex::Index(const json* object) {
+  Count = 0;
+  Indexed = object && object->is_object() && object->size() <= kMaxKeys;
+  if (!Indexed) return;
+  for (auto it = object->begin(); it != object->end(); ++it) Keys[Count++] = {it.key(), &*it};
+}
+
+const json* JsonFieldReader::KeyIndex::Find(std::string_view name, bool& answered) const {
+  answered = Indexed;
+  for (size_t i = 0; i < Count; ++i)
+    if (Keys[i].Name.size() == name.size() && Keys[i].Name == name) return Keys[i].Value;
+  return nullptr;
+}
 
 std::string_view TextArena::Keep(std::string_view a, std::string_view b, std::string_view c) {
   const size_t size = a.size() + b.size() + c.size();
@@ -120,13 +136,17 @@ const json* JsonFieldReader::Lookup(std::string_view name) {
   if (name.empty()) return Item;
   if (!Object.is_object()) return nullptr;
   const json* found = nullptr;
+  bool answered = false;
   if (Overlay) {
-    if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
+    found = OverlayKeys.Find(name, answered);
+    if (!answered)
+      if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
   }
   if (!found) {
-    auto it = Object.find(name);
-    if (it == Object.end()) return nullptr;
-    found = &*it;
+    found = ObjectKeys.Find(name, answered);
+    if (!answered)
+      if (auto it = Object.find(name); it != Object.end()) found = &*it;
+    if (!found) return nullptr;
   }
   if (ConsumedCount < kInlineConsumed)
     Consumed[ConsumedCount++] = found;

@@ -88,7 +88,10 @@ class JsonFieldReader final : public Fields {
   }
   // Fields of `overlay` (a JSON object) win over the object's: the reader then reads what the
   // two merged key by key would hold, without merging them.
-  void SetOverlay(const nlohmann::json* overlay) { Overlay = overlay; }
+  void SetOverlay(const nlohmann::json* overlay) {
+    Overlay = overlay;
+    OverlayKeys.Index(overlay);
+  }
 
   // Keys of the object that no field consumed, except the ones in `reserved`, are errors.
   void ReportUnknown(std::initializer_list<std::string_view> reserved);
@@ -106,6 +109,23 @@ class JsonFieldReader final : public Fields {
   void Vector(std::string_view name, V& v);
 
   bool WasConsumed(const nlohmann::json* value) const;
+
+  // The keys of a small JSON object side by side, so that a field's lookup compares lengths
+  // first instead of walking the object's tree; a larger object is searched as it is.
+  struct KeyIndex {
+    static constexpr size_t kMaxKeys = 16;
+    struct Key {
+      std::string_view Name;
+      const nlohmann::json* Value;
+    };
+    void Index(const nlohmann::json* object);
+    // Null when the object has no such key; `found` says whether the index answered.
+    const nlohmann::json* Find(std::string_view name, bool& answered) const;
+    std::array<Key, kMaxKeys> Keys;
+    size_t Count = 0;
+    bool Indexed = false;
+  };
+  KeyIndex ObjectKeys, OverlayKeys;
 
   const nlohmann::json& Object;
   const nlohmann::json* Overlay = nullptr;
