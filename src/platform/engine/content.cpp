@@ -859,14 +859,17 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     return nullptr;
   }
   std::string name = "Object";
-  const bool named = entry.contains("name") && entry["name"].is_string();
-  if (named)
-    name = entry["name"].get<std::string>();
-  else if (entry.contains("prefab") && entry["prefab"].is_string())
-    name = entry["prefab"].get<std::string>();
+  const auto name_value = entry.find("name");
+  const bool has_name = name_value != entry.end();
+  const bool named = has_name && name_value->is_string();
+  if (named) {
+    name = name_value->get_ref<const std::string&>();
+  } else if (auto prefab = entry.find("prefab"); prefab != entry.end() && prefab->is_string()) {
+    name = prefab->get_ref<const std::string&>();
+  }
   // Kept until the references read below it are resolved (they name it).
   const std::string_view path = KeepPath(parent_path, name);
-  if (entry.contains("name") && !named)
+  if (has_name && !named)
     Errors.push_back({File, std::string(path), "name", "expected a text; default kept"});
   auto object = std::make_unique<SceneObject>(Owner.Owner, std::move(name));
   object->Parent = parent;

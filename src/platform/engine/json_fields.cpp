@@ -377,13 +377,32 @@ bool JsonFieldReader::WasConsumed(const json* value) const {
 
 void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> reserved) {
   if (!Object.is_object()) return;
-  auto check = [&](const std::string& key, const json& value) {
-    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
+  auto check = [&](std::string_view key, const json& value) {
     if (WasConsumed(&value)) return;
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
     Errors.push_back(
         {std::string(File), std::string(ObjectPath), FieldName(key), "unknown field; ignored"});
   };
-  if (!Overlay || !Overlay->is_object()) {
+  const bool overlay = Overlay && Overlay->is_object();
+  if (ObjectKeys.Indexed && (!overlay || OverlayKeys.Indexed)) {
+    // The same walk as below, over the indexes.
+    const auto& b = ObjectKeys.Keys;
+    const auto& o = OverlayKeys.Keys;
+    const size_t b_end = ObjectKeys.Count, o_end = overlay ? OverlayKeys.Count : 0;
+    size_t bi = 0, oi = 0;
+    while (bi != b_end || oi != o_end) {
+      if (oi == o_end || (bi != b_end && b[bi].Name < o[oi].Name)) {
+        check(b[bi].Name, *b[bi].Value);
+        ++bi;
+      } else {
+        if (bi != b_end && b[bi].Name == o[oi].Name) ++bi;
+        check(o[oi].Name, *o[oi].Value);
+        ++oi;
+      }
+    }
+    return;
+  }
+  if (!overlay) {
     for (auto it = Object.begin(); it != Object.end(); ++it) check(it.key(), *it);
     return;
   }
