@@ -83,8 +83,17 @@ std::vector<const OpTable*> TypeRegistry::AllOperations() const {
 namespace {
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
+  // Read at its size in one piece; a file that is not a regular one is read as a stream.
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (in.read(text.data(), size) && in.gcount() == size && in.peek() == EOF) return text;
+    in.clear();
+  }
+  in.seekg(0);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -364,8 +373,7 @@ class Content::Builder {
   json Expand(const json& entry, std::string_view path, std::vector<std::string_view>& names);
   // The expansion of a prefab file whose root instances another prefab (Expand of its root),
   // from the file's cache where it holds one.
-  json ExpandRoot(const PrefabFile& file, std::string_view path,
-                  std::vector<std::string_view>& names);
+  json ExpandRoot(PrefabFile& file, std::string_view path, std::vector<std::string_view>& names);
   std::string CycleText(std::string_view name) const;
   // An asset or prefab a reference text names when it is loaded already (see
   // JsonFieldReader::SetQuickResolve): what resolving it after the build would find.
@@ -471,18 +479,22 @@ struct Content::PrefabFile {
   // starts from a copy of it. `RootNames` are the prefab names the expansion adds to an
   // instance's names, `RootTouched` every prefab it expanded (a cycle through one of them is
   // an error the cached root would hide, so then it is expanded anew).
+  // Whether an instance may read the root in place: an object that instances no prefab.
+  bool PlainRoot = false;
   bool RootCached = false;
   json Root;
   std::vector<std::string_view> RootNames;
   std::vector<std::string_view> RootTouched;
 };
 
-const Content::PrefabFile& Content::ReadPrefabFile(const std::string& name) {
+Content::PrefabFile& Content::ReadPrefabFile(std::string_view name) {
   if (auto it = PrefabFiles.find(name); it != PrefabFiles.end()) return *it->second;
   auto file = std::make_unique<PrefabFile>();
-  const std::string label = "prefabs/" + name + ".json";
+  const std::string label = "prefabs/" + std::string(name) + ".json";
   file->Parsed = ParseFile(Dir + "/" + label, label, file->Value, file->Errors);
-  return *PrefabFiles.emplace(name, std::move(file)).first->second;
+  file->PlainRoot = file->Parsed && file->Value.is_object() && !file->Value.contains("prefab") &&
+                    !file->Value.contains("$prefab");
+  return *PrefabFiles.emplace(std::string(name), std::move(file)).first->second;
 }
 
 json Content::Builder::Expand(const json& entry, std::string_view path,
@@ -498,7 +510,7 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
     return json::object();
   }
   const std::string label = "prefabs/" + name + ".json";
-  const PrefabFile& file = Owner.ReadPrefabFile(name);
+  PrefabFile& file = Owner.ReadPrefabFile(name);
   if (!file.Parsed) {
     for (const LoadError& e : file.Errors)
       Errors.push_back({File, std::string(path), "prefab",
@@ -534,7 +546,7 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
   return prefab;
 }
 
-json Content::Builder::ExpandRoot(const PrefabFile& file, std::string_view path,
+json Content::Builder::ExpandRoot(PrefabFile& file, std::string_view path,
                                   std::vector<std::string_view>& names) {
   auto in_chain = [&](std::string_view n) {
     return std::find(Chain.begin(), Chain.end(), n) != Chain.end();
@@ -548,13 +560,11 @@ json Content::Builder::ExpandRoot(const PrefabFile& file, std::string_view path,
   const size_t touched_before = Touched.size();
   json root = Expand(file.Value, path, names);
   if (!file.RootCached && Errors.size() == errors_before) {
-    // The file outlives every builder; only its cache is filled here.
-    PrefabFile& cached = const_cast<PrefabFile&>(file);
-    cached.Root = root;
-    cached.RootNames.assign(names.begin() + static_cast<std::ptrdiff_t>(names_before), names.end());
-    cached.RootTouched.assign(Touched.begin() + static_cast<std::ptrdiff_t>(touched_before),
-                              Touched.end());
-    cached.RootCached = true;
+    file.Root = root;
+    file.RootNames.assign(names.begin() + static_cast<std::ptrdiff_t>(names_before), names.end());
+    file.RootTouched.assign(Touched.begin() + static_cast<std::ptrdiff_t>(touched_before),
+                            Touched.end());
+    file.RootCached = true;
   }
   return root;
 }
@@ -598,15 +608,6 @@ const std::string* TypeOf(const json& component) {
   return it != component.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
-// As the merged entry would find a component's key: the instance's value first.
-const json* FindIn(const json& c, const json* over, const char* key) {
-  if (over) {
-    if (auto it = over->find(key); it != over->end()) return &*it;
-  }
-  auto it = c.find(key);
-  return it == c.end() ? nullptr : &*it;
-}
-
 }  // namespace
 
 const json* Content::Builder::PlainInstanceBase(const json& entry) {
@@ -624,9 +625,7 @@ const json* Content::Builder::PlainInstanceBase(const json& entry) {
   const std::string& name = prefab->get_ref<const std::string&>();
   if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) return nullptr;
   const PrefabFile& file = Owner.ReadPrefabFile(name);
-  if (!file.Parsed || !file.Value.is_object() || file.Value.contains("prefab") ||
-      file.Value.contains("$prefab"))
-    return nullptr;
+  if (!file.PlainRoot) return nullptr;
   return &file.Value;
 }
 
@@ -721,23 +720,23 @@ void Content::Builder::ReadComponent(SceneObject& object, const json& c,
                       "unknown component type \"" + type + "\"; skipped"});
     return;
   }
-  if (const json* enabled = FindIn(c, over, "enabled")) {
-    if (enabled->is_boolean())
-      component->Enabled = enabled->get<bool>();
-    else
-      Errors.push_back(
-          {File, std::string(path), type + ".enabled", "expected true or false; default kept"});
-  }
   ComponentRefs.clear();
   JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
   reader.SetOverlay(over);
   reader.SetChecks(&Checks);
   reader.SetTextArena(&Texts);
   reader.SetQuickResolve(&Builder::LoadedTarget, &Owner);
+  if (const json* enabled = reader.Peek("enabled")) {
+    if (enabled->is_boolean())
+      component->Enabled = enabled->get<bool>();
+    else
+      Errors.push_back(
+          {File, std::string(path), type + ".enabled", "expected true or false; default kept"});
+  }
   component->Describe(reader);
   reader.ReportUnknown({"type", "enabled", "$src"});
   for (auto& r : ComponentRefs) Pending.push_back({std::move(r), &scope});
-  if (const json* src = FindIn(c, over, "$src"); src && src->is_number_unsigned())
+  if (const json* src = reader.Peek("$src"); src && src->is_number_unsigned())
     CloneMap[src->get<ObjectId>()] = component.get();
   component->Owner = &object;
   object.Components.push_back(std::move(component));
@@ -948,15 +947,18 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
 
 Object* Content::Builder::LoadedTarget(void* content, std::string_view text) {
   Content& owner = *static_cast<Content*>(content);
+  if (auto known = owner.LoadedTargets.find(text); known != owner.LoadedTargets.end())
+    return known->second;
+  Object* target = nullptr;
   if (text.starts_with("asset:")) {
-    auto it = owner.Assets.find(text.substr(6));
-    return it == owner.Assets.end() ? nullptr : it->second.get();
+    if (auto it = owner.Assets.find(text.substr(6)); it != owner.Assets.end())
+      target = it->second.get();
+  } else if (text.starts_with("prefab:")) {
+    if (auto it = owner.Prefabs.find(text.substr(7)); it != owner.Prefabs.end())
+      target = it->second;
   }
-  if (text.starts_with("prefab:")) {
-    auto it = owner.Prefabs.find(text.substr(7));
-    return it == owner.Prefabs.end() ? nullptr : it->second;
-  }
-  return nullptr;
+  if (target) owner.LoadedTargets.emplace(std::string(text), target);
+  return target;
 }
 
 void Content::Builder::ResolveAll() {

@@ -25,6 +25,14 @@
 
 namespace engine {
 
+namespace detail {
+// Hashes a text key of an unordered map, looked up by a view of the text.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+}  // namespace detail
+
 class Component;
 class Fields;
 class OpTable;
@@ -97,11 +105,7 @@ class TypeRegistry {
     Kind Is = Kind::Other;
   };
   // Looked up once per component and asset read: hashed, by the name as written.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> Factories;
+  std::unordered_map<std::string, Entry, detail::TextHash, std::equal_to<>> Factories;
   std::map<std::string, OperationsBuilder, std::less<>> OperationBuilders;
   mutable std::map<std::string, std::unique_ptr<OpTable>, std::less<>> OperationTables;
 };
@@ -172,8 +176,12 @@ class Content {
   std::vector<LoadError> AssetLoadErrors;
   // Prefab files as read, once per run: every instance of a prefab merges into a copy.
   struct PrefabFile;
-  const PrefabFile& ReadPrefabFile(const std::string& name);
-  std::map<std::string, std::unique_ptr<PrefabFile>, std::less<>> PrefabFiles;
+  PrefabFile& ReadPrefabFile(std::string_view name);
+  std::unordered_map<std::string, std::unique_ptr<PrefabFile>, detail::TextHash, std::equal_to<>>
+      PrefabFiles;
+  // The assets and prefabs loaded so far by their reference texts ("asset:Name"), as read
+  // while a file is built (a text names one target for the run).
+  std::unordered_map<std::string, Object*, detail::TextHash, std::equal_to<>> LoadedTargets;
   ExtraCheckFn ExtraCheck;
   bool LayersRead = false;
   std::vector<std::string> LayerNames;

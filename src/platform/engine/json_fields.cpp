@@ -155,6 +155,21 @@ const json* JsonFieldReader::Lookup(std::string_view name) {
   return found;
 }
 
+const json* JsonFieldReader::Peek(std::string_view name) const {
+  if (!Object.is_object()) return nullptr;
+  bool answered = false;
+  if (Overlay) {
+    const json* found = OverlayKeys.Find(name, answered);
+    if (!answered)
+      if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
+    if (found) return found;
+  }
+  const json* found = ObjectKeys.Find(name, answered);
+  if (!answered)
+    if (auto it = Object.find(name); it != Object.end()) found = &*it;
+  return found;
+}
+
 template <class F>
 void JsonFieldReader::Number(std::string_view name, F& v, bool integer) {
   const json* j = Lookup(name);

@@ -93,6 +93,9 @@ class JsonFieldReader final : public Fields {
     OverlayKeys.Index(overlay);
   }
 
+  // The value a field `name` would read (the overlay's first), without reading it.
+  const nlohmann::json* Peek(std::string_view name) const;
+
   // Keys of the object that no field consumed, except the ones in `reserved`, are errors.
   void ReportUnknown(std::initializer_list<std::string_view> reserved);
 
