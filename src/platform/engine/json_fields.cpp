@@ -1,6 +1,7 @@
 #include "platform/engine/json_fields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -110,14 +111,24 @@ void TextArena::Clear() {
   Used = Size = 0;
 }
 
+JsonFieldReader::Label JsonFieldReader::ItemLabel() const {
+  Label label;
+  if (ItemIndex < 0) return label;
+  label.Text[0] = '[';
+  char* end = std::to_chars(label.Text + 1, label.Text + sizeof label.Text - 1, ItemIndex).ptr;
+  *end++ = ']';
+  label.Size = static_cast<size_t>(end - label.Text);
+  return label;
+}
+
 std::string_view JsonFieldReader::KeptFieldName(std::string_view name) {
-  if (name.empty()) return Arena().Keep(Prefix, ItemLabel);
+  if (name.empty()) return Arena().Keep(Prefix, ItemLabel().View());
   if (Prefix.empty()) return Arena().Keep(name);
   return Arena().Keep(Prefix, ".", name);
 }
 
 std::string JsonFieldReader::FieldName(std::string_view name) const {
-  if (name.empty()) return std::string(Prefix) + ItemLabel;
+  if (name.empty()) return std::string(Prefix) + std::string(ItemLabel().View());
   if (Prefix.empty()) return std::string(name);
   std::string field;
   field.reserve(Prefix.size() + 1 + name.size());
@@ -319,20 +330,18 @@ void JsonFieldReader::List(std::string_view name, ListAccess& list) {
     return Fail(name, std::string("expected a list, found ") + KindName(*j) + "; default kept");
   list.Resize(j->size());
   const json* saved_item = Item;
-  std::string saved_label = ItemLabel;
+  const long long saved_index = ItemIndex;
   const std::string_view base = KeptFieldName(name);
   const std::string_view saved_prefix = Prefix;
   Prefix = base;  // outlives the items' reads
   for (size_t i = 0; i < j->size(); ++i) {
     Item = &(*j)[i];
-    ItemLabel = '[';
-    ItemLabel += std::to_string(i);
-    ItemLabel += ']';
+    ItemIndex = static_cast<long long>(i);
     list.VisitItem(*this, i);
   }
   Prefix = saved_prefix;
   Item = saved_item;
-  ItemLabel = saved_label;
+  ItemIndex = saved_index;
 }
 
 void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& values) {

@@ -133,7 +133,14 @@ class JsonFieldReader final : public Fields {
   const nlohmann::json& Object;
   const nlohmann::json* Overlay = nullptr;
   const nlohmann::json* Item = nullptr;  // the list item being read (name "")
-  std::string ItemLabel;
+  // The index of the list item being read, -1 outside a list: it is named "[index]".
+  long long ItemIndex = -1;
+  struct Label {
+    char Text[24];
+    size_t Size = 0;
+    std::string_view View() const { return {Text, Size}; }
+  };
+  Label ItemLabel() const;
   std::string_view File;
   std::string_view ObjectPath;
   std::string_view Prefix;  // viewed: the caller's text, or a List's own while it reads
