@@ -618,9 +618,15 @@ const json* Content::Builder::PlainInstanceBase(const json& entry) {
   // Components merge by type; two of one type in the instance go the long way.
   if (auto components = entry.find("components"); components != entry.end()) {
     if (!components->is_array()) return nullptr;
-    for (auto a = components->begin(); a != components->end(); ++a)
-      for (auto b = components->begin(); b != a; ++b)
-        if (const std::string* t = TypeOf(*a); t && TypeOf(*b) && *t == *TypeOf(*b)) return nullptr;
+    std::vector<const std::string*>& types = ListTypes;  // Components' scratch, free here
+    types.clear();
+    for (const json& c : *components) {
+      const std::string* t = TypeOf(c);
+      if (t && std::any_of(types.begin(), types.end(),
+                           [&](const std::string* seen) { return seen && *seen == *t; }))
+        return nullptr;
+      types.push_back(t);
+    }
   }
   const std::string& name = prefab->get_ref<const std::string&>();
   if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) return nullptr;
