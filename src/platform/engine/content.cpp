@@ -37,29 +37,20 @@ TypeRegistry& TypeRegistry::Global() {
 
 std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
   auto it = Factories.find(name);
-  if (it == Factories.end()) return nullptr;
-  std::unique_ptr<Object> object = it->second();
-  if (auto* c = dynamic_cast<Component*>(object.get())) {
-    object.release();
-    return std::unique_ptr<Component>(c);
-  }
-  return nullptr;
+  if (it == Factories.end() || it->second.Is != Kind::Component) return nullptr;
+  return std::unique_ptr<Component>(static_cast<Component*>(it->second.Make()));
 }
 
 std::unique_ptr<DataAsset> TypeRegistry::CreateAsset(std::string_view name) const {
   auto it = Factories.find(name);
-  if (it == Factories.end()) return nullptr;
-  std::unique_ptr<Object> object = it->second();
-  if (auto* a = dynamic_cast<DataAsset*>(object.get())) {
-    object.release();
-    return std::unique_ptr<DataAsset>(a);
-  }
-  return nullptr;
+  if (it == Factories.end() || it->second.Is != Kind::Asset) return nullptr;
+  return std::unique_ptr<DataAsset>(static_cast<DataAsset*>(it->second.Make()));
 }
 
 std::vector<std::string> TypeRegistry::Names() const {
   std::vector<std::string> names;
   for (auto& [name, factory] : Factories) names.push_back(name);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -92,8 +83,17 @@ std::vector<const OpTable*> TypeRegistry::AllOperations() const {
 namespace {
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
+  // Read at its size in one piece; a file that is not a regular one is read as a stream.
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (in.read(text.data(), size) && in.gcount() == size && in.peek() == EOF) return text;
+    in.clear();
+  }
+  in.seekg(0);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -225,21 +225,98 @@ std::string Content::LayerName(int index) {
 
 namespace {
 
+// The keys of an object entry that its builder reads; the others are known keys it ignores
+// ("name", "prefab", "overrides") or unknown ones.
+enum EntrySlot {
+  kTagSlot,
+  kLayerSlot,
+  kActiveSlot,
+  kOutsideDigestSlot,
+  kPositionSlot,
+  kScaleSlot,
+  kRotationSlot,
+  kSrcSlot,
+  kComponentsSlot,
+  kChildrenSlot,
+  kPrefabMarkSlot,
+  kSlotCount,
+  kIgnoredSlot,
+  kUnknownSlot,
+};
+
+// Which slot a key of an object entry fills (asked for every key of every object built).
+EntrySlot SlotOf(std::string_view key) {
+  switch (key.size()) {
+    case 3:
+      return key == "tag" ? kTagSlot : kUnknownSlot;
+    case 4:
+      return key == "name" ? kIgnoredSlot : key == "$src" ? kSrcSlot : kUnknownSlot;
+    case 5:
+      return key == "layer" ? kLayerSlot : key == "scale" ? kScaleSlot : kUnknownSlot;
+    case 6:
+      return key == "active" ? kActiveSlot : key == "prefab" ? kIgnoredSlot : kUnknownSlot;
+    case 7:
+      return key == "$prefab" ? kPrefabMarkSlot : kUnknownSlot;
+    case 8:
+      return key == "position"   ? kPositionSlot
+             : key == "rotation" ? kRotationSlot
+             : key == "children" ? kChildrenSlot
+                                 : kUnknownSlot;
+    case 9:
+      return key == "overrides" ? kIgnoredSlot : kUnknownSlot;
+    case 10:
+      return key == "components" ? kComponentsSlot : kUnknownSlot;
+    case 13:
+      return key == "outsideDigest" ? kOutsideDigestSlot : kUnknownSlot;
+    default:
+      return kUnknownSlot;
+  }
+}
+
 // The entry an object is built from: a JSON object, or the root of a prefab file read in
 // place under the plain keys of an instance of it (its name, place, tag, ...), so that such an
-// instance does not copy its prefab.
+// instance does not copy its prefab. Its keys are sorted into slots in one walk, in the order
+// the merged entry would hold them; the unknown ones are kept, in that order, for the report.
 struct EntryView {
+  EntryView(const json& base, const json* overlay) : Base(base), Overlay(overlay) {
+    auto take = [&](const std::string& key, const json& value, const json** slots) {
+      const EntrySlot slot = SlotOf(key);
+      if (slot < kSlotCount)
+        slots[slot] = &value;
+      else if (slot == kUnknownSlot)
+        Unknown.push_back(&key);
+    };
+    if (!Overlay) {
+      for (auto it = Base.begin(); it != Base.end(); ++it) take(it.key(), *it, InBase);
+      return;
+    }
+    // The keys of both, in order and each once, as the merged entry would hold them.
+    auto b = Base.begin(), o = Overlay->begin();
+    while (b != Base.end() || o != Overlay->end()) {
+      if (o == Overlay->end() || (b != Base.end() && b.key() < o.key())) {
+        take(b.key(), *b, InBase);
+        ++b;
+      } else {
+        if (b != Base.end() && b.key() == o.key()) {
+          if (const EntrySlot slot = SlotOf(b.key()); slot < kSlotCount) InBase[slot] = &*b;
+          ++b;
+        }
+        take(o.key(), *o, InOverlay);
+        ++o;
+      }
+    }
+  }
+
+  const json* Find(EntrySlot slot) const {
+    return InOverlay[slot] ? InOverlay[slot] : InBase[slot];
+  }
+  const json* FindInBase(EntrySlot slot) const { return InBase[slot]; }
+
   const json& Base;
   const json* Overlay = nullptr;
-
-  const json* Find(std::string_view key) const {
-    if (Overlay) {
-      if (auto it = Overlay->find(key); it != Overlay->end()) return &*it;
-    }
-    auto it = Base.find(key);
-    return it == Base.end() ? nullptr : &*it;
-  }
-  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  const json* InBase[kSlotCount] = {};
+  const json* InOverlay[kSlotCount] = {};
+  std::vector<const std::string*> Unknown;
 };
 
 }  // namespace
@@ -287,12 +364,20 @@ class Content::Builder {
   // type is added after the prefab's.
   void Components(SceneObject& object, const json& list, std::string_view path, Scope& scope,
                   const json* over = nullptr);
-  void ReadComponent(SceneObject& object, const json& c, const json* over, size_t index,
-                     std::string_view path, Scope& scope);
+  // `type_name` is c's "type" text (null when it has none).
+  void ReadComponent(SceneObject& object, const json& c, const std::string* type_name,
+                     const json* over, size_t index, std::string_view path, Scope& scope);
+  std::vector<const std::string*> ListTypes, OverTypes;  // Components' scratch
   // The entry of a prefab instance with its prefab merged in; `names` receives the prefab
   // names expanded on the way (an instance of a prefab whose root instances another).
   json Expand(const json& entry, std::string_view path, std::vector<std::string_view>& names);
+  // The expansion of a prefab file whose root instances another prefab (Expand of its root),
+  // from the file's cache where it holds one.
+  json ExpandRoot(PrefabFile& file, std::string_view path, std::vector<std::string_view>& names);
   std::string CycleText(std::string_view name) const;
+  // An asset or prefab a reference text names when it is loaded already (see
+  // JsonFieldReader::SetQuickResolve): what resolving it after the build would find.
+  static Object* LoadedTarget(void* content, std::string_view text);
   // The entry an "overrides" key names, below `entry`; prefab instances on the way are
   // expanded in place so that an override can reach inside them. Null when there is none.
   json* FindOverrideTarget(json& entry, std::string_view child_path, std::string_view path);
@@ -304,21 +389,50 @@ class Content::Builder {
   std::vector<PendingReference> ComponentRefs;  // one component's, reused
   // Expanded instances and object paths, which the pending references point into.
   std::deque<json> Expanded;
-  // Object paths, end to end in chunks that are never moved (pending references view them).
-  std::vector<std::unique_ptr<char[]>> PathChunks;
-  size_t PathChunkUsed = 0, PathChunkSize = 0;
+  // Object paths and the field names of references and checks, which they view.
+  TextArena Texts;
   std::string_view KeepPath(std::string_view parent_path, std::string_view name);
   std::vector<PendingCheck> Checks;
   std::deque<Scope> Scopes;  // in chunks, and never moved: references keep pointers
   // Prefabs being built around the current entry; the names view the entries (and prefab
   // files) that name them, which outlive the build.
   std::vector<std::string_view> Chain;
-  std::vector<std::string_view> Names;  // a stack: each Fill's prefab names on top
+  std::vector<std::string_view> Names;    // a stack: each Fill's prefab names on top
+  std::vector<std::string_view> Touched;  // every prefab expanded, in order (see ExpandRoot)
   int Depth = 0;
   bool DepthReported = false;
 };
 
 namespace {
+
+// A child entry of an expanded instance that stands in for the entry of a prefab file it was
+// expanded from: a binary value (which no JSON text holds) whose subtype is the entry's
+// address. Prefab files (and the roots cached from them) outlive every build, so an instance
+// copies only the entries its keys and overrides change, not the whole tree of its prefab.
+json StandIn(const json& entry) {
+  if (entry.is_binary()) return entry;
+  return json::binary({}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&entry)));
+}
+
+// The entry a child of an expanded instance is: itself, or the one it stands in for.
+const json& InPlace(const json& child) {
+  if (!child.is_binary()) return child;
+  return *reinterpret_cast<const json*>(static_cast<std::uintptr_t>(child.get_binary().subtype()));
+}
+
+// A copy of an entry of a prefab file whose children stand in for the file's.
+json ShallowCopy(const json& entry) {
+  if (!entry.is_object()) return entry;
+  auto children = entry.find("children");
+  if (children == entry.end() || !children->is_array()) return entry;
+  json copy = json::object();
+  for (auto it = entry.begin(); it != entry.end(); ++it)
+    if (it != children) copy.emplace(it.key(), *it);
+  json& list = copy["children"] = json::array();
+  list.get_ref<json::array_t&>().reserve(children->size());
+  for (const json& child : *children) list.push_back(StandIn(child));
+  return copy;
+}
 
 void MergeEntry(json& base, const json& over) {
   for (auto it = over.begin(); it != over.end(); ++it) {
@@ -361,14 +475,26 @@ struct Content::PrefabFile {
   bool Parsed = false;
   json Value;
   std::vector<LoadError> Errors;
+  // A root that instances another prefab, as expanded once without an error: every instance
+  // starts from a copy of it. `RootNames` are the prefab names the expansion adds to an
+  // instance's names, `RootTouched` every prefab it expanded (a cycle through one of them is
+  // an error the cached root would hide, so then it is expanded anew).
+  // Whether an instance may read the root in place: an object that instances no prefab.
+  bool PlainRoot = false;
+  bool RootCached = false;
+  json Root;
+  std::vector<std::string_view> RootNames;
+  std::vector<std::string_view> RootTouched;
 };
 
-const Content::PrefabFile& Content::ReadPrefabFile(const std::string& name) {
+Content::PrefabFile& Content::ReadPrefabFile(std::string_view name) {
   if (auto it = PrefabFiles.find(name); it != PrefabFiles.end()) return *it->second;
   auto file = std::make_unique<PrefabFile>();
-  const std::string label = "prefabs/" + name + ".json";
+  const std::string label = "prefabs/" + std::string(name) + ".json";
   file->Parsed = ParseFile(Dir + "/" + label, label, file->Value, file->Errors);
-  return *PrefabFiles.emplace(name, std::move(file)).first->second;
+  file->PlainRoot = file->Parsed && file->Value.is_object() && !file->Value.contains("prefab") &&
+                    !file->Value.contains("$prefab");
+  return *PrefabFiles.emplace(std::string(name), std::move(file)).first->second;
 }
 
 json Content::Builder::Expand(const json& entry, std::string_view path,
@@ -384,15 +510,14 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
     return json::object();
   }
   const std::string label = "prefabs/" + name + ".json";
-  const PrefabFile& file = Owner.ReadPrefabFile(name);
+  PrefabFile& file = Owner.ReadPrefabFile(name);
   if (!file.Parsed) {
     for (const LoadError& e : file.Errors)
       Errors.push_back({File, std::string(path), "prefab",
                         "prefab \"" + name + "\" cannot be used: " + e.File + ": " + e.Message});
     return json::object();
   }
-  json prefab = file.Value;
-  if (!prefab.is_object()) {
+  if (!file.Value.is_object()) {
     Errors.push_back(
         {File, std::string(path), "prefab",
          "prefab \"" + name + "\" cannot be used: " + label + ": a prefab file holds one object"});
@@ -400,8 +525,10 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
   }
   names.push_back(name);
   Chain.push_back(name);
-  if (file.Value.contains("prefab"))
-    prefab = Expand(file.Value, path, names);  // prefabs may instance prefabs
+  Touched.push_back(name);
+  // Prefabs may instance prefabs.
+  json prefab =
+      file.Value.contains("prefab") ? ExpandRoot(file, path, names) : ShallowCopy(file.Value);
   MergeEntry(prefab, entry);
   if (entry.contains("overrides") && entry["overrides"].is_object()) {
     for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
@@ -419,6 +546,29 @@ json Content::Builder::Expand(const json& entry, std::string_view path,
   return prefab;
 }
 
+json Content::Builder::ExpandRoot(PrefabFile& file, std::string_view path,
+                                  std::vector<std::string_view>& names) {
+  auto in_chain = [&](std::string_view n) {
+    return std::find(Chain.begin(), Chain.end(), n) != Chain.end();
+  };
+  if (file.RootCached && std::none_of(file.RootTouched.begin(), file.RootTouched.end(), in_chain)) {
+    names.insert(names.end(), file.RootNames.begin(), file.RootNames.end());
+    Touched.insert(Touched.end(), file.RootTouched.begin(), file.RootTouched.end());
+    return file.Root;
+  }
+  const size_t errors_before = Errors.size(), names_before = names.size();
+  const size_t touched_before = Touched.size();
+  json root = Expand(file.Value, path, names);
+  if (!file.RootCached && Errors.size() == errors_before) {
+    file.Root = root;
+    file.RootNames.assign(names.begin() + static_cast<std::ptrdiff_t>(names_before), names.end());
+    file.RootTouched.assign(Touched.begin() + static_cast<std::ptrdiff_t>(touched_before),
+                            Touched.end());
+    file.RootCached = true;
+  }
+  return root;
+}
+
 json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_path,
                                            std::string_view path) {
   json* current = &entry;
@@ -433,13 +583,16 @@ json* Content::Builder::FindOverrideTarget(json& entry, std::string_view child_p
     at += "/" + part;
     json* next = nullptr;
     for (json& child : (*current)["children"]) {
-      if (!child.is_object()) continue;
+      const json& seen = InPlace(child);
+      if (!seen.is_object()) continue;
       // An instance that keeps its prefab's name shows it only once expanded.
       std::vector<std::string_view> names;
-      if (!child.contains("name") && child.contains("prefab")) child = Expand(child, at, names);
-      if (IsTextEqual(child, "name", part)) next = &child;
+      if (!seen.contains("name") && seen.contains("prefab")) child = Expand(seen, at, names);
+      if (IsTextEqual(InPlace(child), "name", part)) next = &child;
     }
     if (!next) return nullptr;
+    // The target is changed: it becomes a copy of its own (whose children still stand in).
+    if (next->is_binary()) *next = ShallowCopy(InPlace(*next));
     std::vector<std::string_view> names;
     if (next->contains("prefab")) *next = Expand(*next, at, names);
     current = next;
@@ -455,41 +608,6 @@ const std::string* TypeOf(const json& component) {
   return it != component.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
-// As the merged entry would find a component's key: the instance's value first.
-const json* FindIn(const json& c, const json* over, const char* key) {
-  if (over) {
-    if (auto it = over->find(key); it != over->end()) return &*it;
-  }
-  auto it = c.find(key);
-  return it == c.end() ? nullptr : &*it;
-}
-
-// The keys an object entry may hold (asked for every key of every object built).
-bool IsObjectField(std::string_view key) {
-  switch (key.size()) {
-    case 3:
-      return key == "tag";
-    case 4:
-      return key == "name" || key == "$src";
-    case 5:
-      return key == "layer" || key == "scale";
-    case 6:
-      return key == "active" || key == "prefab";
-    case 7:
-      return key == "$prefab";
-    case 8:
-      return key == "position" || key == "rotation" || key == "children";
-    case 9:
-      return key == "overrides";
-    case 10:
-      return key == "components";
-    case 13:
-      return key == "outsideDigest";
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 const json* Content::Builder::PlainInstanceBase(const json& entry) {
@@ -500,23 +618,27 @@ const json* Content::Builder::PlainInstanceBase(const json& entry) {
   // Components merge by type; two of one type in the instance go the long way.
   if (auto components = entry.find("components"); components != entry.end()) {
     if (!components->is_array()) return nullptr;
-    for (auto a = components->begin(); a != components->end(); ++a)
-      for (auto b = components->begin(); b != a; ++b)
-        if (const std::string* t = TypeOf(*a); t && TypeOf(*b) && *t == *TypeOf(*b)) return nullptr;
+    std::vector<const std::string*>& types = ListTypes;  // Components' scratch, free here
+    types.clear();
+    for (const json& c : *components) {
+      const std::string* t = TypeOf(c);
+      if (t && std::any_of(types.begin(), types.end(),
+                           [&](const std::string* seen) { return seen && *seen == *t; }))
+        return nullptr;
+      types.push_back(t);
+    }
   }
   const std::string& name = prefab->get_ref<const std::string&>();
   if (std::find(Chain.begin(), Chain.end(), name) != Chain.end()) return nullptr;
   const PrefabFile& file = Owner.ReadPrefabFile(name);
-  if (!file.Parsed || !file.Value.is_object() || file.Value.contains("prefab") ||
-      file.Value.contains("$prefab"))
-    return nullptr;
+  if (!file.PlainRoot) return nullptr;
   return &file.Value;
 }
 
 void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
                                  std::string_view path) {
-  auto vec3 = [&](const char* key, glm::vec3& out) {
-    const json* found = entry.Find(key);
+  auto vec3 = [&](const char* key, EntrySlot slot, glm::vec3& out) {
+    const json* found = entry.Find(slot);
     if (!found) return;
     const json& v = *found;
     glm::vec3 read;
@@ -529,12 +651,12 @@ void Content::Builder::Transform(SceneObject& object, const EntryView& entry,
     out = read;
   };
   glm::vec3 p = object.LocalPosition, s = object.LocalScale;
-  vec3("position", p);
-  vec3("scale", s);
+  vec3("position", kPositionSlot, p);
+  vec3("scale", kScaleSlot, s);
   object.LocalPosition = p;
   object.LocalScale = s;
   object.MarkWorldDirty();
-  if (const json* rotation = entry.Find("rotation")) {
+  if (const json* rotation = entry.Find(kRotationSlot)) {
     const json& r = *rotation;
     float e[4] = {0, 0, 0, 0};
     bool numbers = r.is_array() && r.size() <= 4;
@@ -558,32 +680,40 @@ void Content::Builder::Components(SceneObject& object, const json& list, std::st
     Errors.push_back({File, std::string(path), "components", "expected a list of components"});
     return;
   }
+  // The types of both lists, looked up once (not a reader's field: "type" names what reads).
+  std::vector<const std::string*>& types = ListTypes;
+  std::vector<const std::string*>& over_types = OverTypes;
+  types.clear();
+  over_types.clear();
+  for (const json& c : list) types.push_back(TypeOf(c));
+  if (over)
+    for (const json& oc : *over) over_types.push_back(TypeOf(oc));
   // The instance's component of a type merges into the prefab's first of that type.
-  auto first_of_type = [&](const std::string& type) -> const json* {
-    for (const json& c : list)
-      if (const std::string* t = TypeOf(c); t && *t == type) return &c;
-    return nullptr;
+  auto first_of_type = [&](const std::string& type) -> size_t {
+    for (size_t k = 0; k < types.size(); ++k)
+      if (types[k] && *types[k] == type) return k;
+    return types.size();
   };
   for (size_t i = 0; i < list.size(); ++i) {
-    const json& c = list[i];
+    const std::string* type = types[i];
     const json* merged = nullptr;
-    if (const std::string* type = over ? TypeOf(c) : nullptr; type && first_of_type(*type) == &c)
-      for (const json& oc : *over)
-        if (const std::string* t = TypeOf(oc); t && *t == *type) merged = &oc;
-    ReadComponent(object, c, merged, i, path, scope);
+    if (over && type && first_of_type(*type) == i)
+      for (size_t k = 0; k < over_types.size(); ++k)
+        if (over_types[k] && *over_types[k] == *type) merged = &(*over)[k];
+    ReadComponent(object, list[i], type, merged, i, path, scope);
   }
   if (!over) return;
   size_t index = list.size();
-  for (const json& oc : *over) {
-    const std::string* type = TypeOf(oc);
-    if (type && first_of_type(*type)) continue;
-    ReadComponent(object, oc, nullptr, index++, path, scope);
+  for (size_t k = 0; k < over_types.size(); ++k) {
+    const std::string* type = over_types[k];
+    if (type && first_of_type(*type) < types.size()) continue;
+    ReadComponent(object, (*over)[k], type, nullptr, index++, path, scope);
   }
 }
 
-void Content::Builder::ReadComponent(SceneObject& object, const json& c, const json* over,
-                                     size_t index, std::string_view path, Scope& scope) {
-  const std::string* type_name = TypeOf(c);
+void Content::Builder::ReadComponent(SceneObject& object, const json& c,
+                                     const std::string* type_name, const json* over, size_t index,
+                                     std::string_view path, Scope& scope) {
   if (!type_name) {
     Errors.push_back({File, std::string(path), "components[" + std::to_string(index) + "]",
                       "a component needs a \"type\""});
@@ -596,21 +726,23 @@ void Content::Builder::ReadComponent(SceneObject& object, const json& c, const j
                       "unknown component type \"" + type + "\"; skipped"});
     return;
   }
-  if (const json* enabled = FindIn(c, over, "enabled")) {
+  ComponentRefs.clear();
+  JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
+  reader.SetOverlay(over);
+  reader.SetChecks(&Checks);
+  reader.SetTextArena(&Texts);
+  reader.SetQuickResolve(&Builder::LoadedTarget, &Owner);
+  if (const json* enabled = reader.Peek("enabled")) {
     if (enabled->is_boolean())
       component->Enabled = enabled->get<bool>();
     else
       Errors.push_back(
           {File, std::string(path), type + ".enabled", "expected true or false; default kept"});
   }
-  ComponentRefs.clear();
-  JsonFieldReader reader(c, File, path, Errors, ComponentRefs, type);
-  reader.SetOverlay(over);
-  reader.SetChecks(&Checks);
   component->Describe(reader);
   reader.ReportUnknown({"type", "enabled", "$src"});
   for (auto& r : ComponentRefs) Pending.push_back({std::move(r), &scope});
-  if (const json* src = FindIn(c, over, "$src"); src && src->is_number_unsigned())
+  if (const json* src = reader.Peek("$src"); src && src->is_number_unsigned())
     CloneMap[src->get<ObjectId>()] = component.get();
   component->Owner = &object;
   object.Components.push_back(std::move(component));
@@ -637,27 +769,27 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
     names.push_back(raw_entry["prefab"].get_ref<const std::string&>());
   else if (instance)
     expanded = &Expanded.emplace_back(Expand(raw_entry, path, names));
-  const EntryView entry{base       ? *base
+  const EntryView entry(base       ? *base
                         : instance ? *expanded
                                    : raw_entry,
-                        base ? &raw_entry : nullptr};
-  const json* own_prefab = base ? nullptr : entry.Find("$prefab");
+                        base ? &raw_entry : nullptr);
+  const json* own_prefab = base ? nullptr : entry.Find(kPrefabMarkSlot);
   if (names.size() == names_from && own_prefab && own_prefab->is_string())
     names.push_back(own_prefab->get_ref<const std::string&>());
   Scope* scope = &outer;
   if (base || own_prefab) {
     scope = &Scopes.emplace_back(Scope{&object, &outer});
   }
-  auto text = [&](const char* key, auto setter) {
-    const json* found = entry.Find(key);
+  auto text = [&](const char* key, EntrySlot slot, auto setter) {
+    const json* found = entry.Find(slot);
     if (!found) return;
     if (found->is_string())
       setter(found->get<std::string>());
     else
       Errors.push_back({File, std::string(path), key, "expected a text; default kept"});
   };
-  text("tag", [&](std::string t) { object.Tag = std::move(t); });
-  if (const json* layer = entry.Find("layer")) {
+  text("tag", kTagSlot, [&](std::string t) { object.Tag = std::move(t); });
+  if (const json* layer = entry.Find(kLayerSlot)) {
     const json& l = *layer;
     if (std::optional<int> number = IntIn(l, 0, 31))
       object.Layer = *number;
@@ -667,13 +799,13 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
       Errors.push_back({File, std::string(path), "layer",
                         "expected a layer number 0..31 or a layer name; default kept"});
   }
-  if (const json* active = entry.Find("active")) {
+  if (const json* active = entry.Find(kActiveSlot)) {
     if (active->is_boolean())
       object.ActiveSelf = active->get<bool>();
     else
       Errors.push_back({File, std::string(path), "active", "expected true or false; default kept"});
   }
-  if (const json* outside = entry.Find("outsideDigest")) {
+  if (const json* outside = entry.Find(kOutsideDigestSlot)) {
     if (outside->is_boolean())
       object.OutsideDigest = outside->get<bool>();
     else
@@ -681,53 +813,40 @@ void Content::Builder::Fill(SceneObject& object, const json& raw_entry, std::str
           {File, std::string(path), "outsideDigest", "expected true or false; default kept"});
   }
   Transform(object, entry, path);
-  if (const json* src = entry.Find("$src"); src && src->is_number_unsigned())
+  if (const json* src = entry.Find(kSrcSlot); src && src->is_number_unsigned())
     CloneMap[src->get<ObjectId>()] = &object;
-  if (const json* components = entry.Find("components")) {
+  if (const json* components = entry.Find(kComponentsSlot)) {
     // An instance's list merges into its prefab's where both are lists, and replaces it
     // otherwise.
     const json* over = nullptr;
     if (entry.Overlay && components->is_array()) {
-      if (auto own = entry.Base.find("components");
-          own != entry.Base.end() && own->is_array() && &*own != components) {
+      if (const json* own = entry.FindInBase(kComponentsSlot);
+          own && own->is_array() && own != components) {
         over = components;
-        components = &*own;
+        components = own;
       }
     }
+    if (components->is_array())
+      object.Components.reserve(components->size() + (over ? over->size() : 0));
     Components(object, *components, path, *scope, over);
   }
-  if (const json* children = entry.Find("children")) {
+  if (const json* children = entry.Find(kChildrenSlot)) {
     if (!children->is_array()) {
       Errors.push_back({File, std::string(path), "children", "expected a list of objects"});
     } else {
       const size_t chain_size = Chain.size();
       Chain.insert(Chain.end(), names.begin() + static_cast<std::ptrdiff_t>(names_from),
                    names.end());
+      object.Children.reserve(children->size());
       for (const json& child : *children) {
-        auto built = Build(child, &object, path, *scope);
+        auto built = Build(InPlace(child), &object, path, *scope);
         if (built) object.Children.push_back(std::move(built));
       }
       Chain.resize(chain_size);
     }
   }
-  auto report_unknown = [&](const std::string& key) {
-    if (!IsObjectField(key))
-      Errors.push_back({File, std::string(path), key, "unknown object field; ignored"});
-  };
-  if (!entry.Overlay) {
-    for (auto it = entry.Base.begin(); it != entry.Base.end(); ++it) report_unknown(it.key());
-    return;
-  }
-  // The keys of both, in order and each once, as the merged entry would hold them.
-  auto b = entry.Base.begin(), o = entry.Overlay->begin();
-  while (b != entry.Base.end() || o != entry.Overlay->end()) {
-    if (o == entry.Overlay->end() || (b != entry.Base.end() && b.key() < o.key())) {
-      report_unknown((b++).key());
-    } else {
-      if (b != entry.Base.end() && b.key() == o.key()) ++b;
-      report_unknown((o++).key());
-    }
-  }
+  for (const std::string* key : entry.Unknown)
+    Errors.push_back({File, std::string(path), *key, "unknown object field; ignored"});
 }
 
 std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObject* parent,
@@ -745,14 +864,17 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
     return nullptr;
   }
   std::string name = "Object";
-  const bool named = entry.contains("name") && entry["name"].is_string();
-  if (named)
-    name = entry["name"].get<std::string>();
-  else if (entry.contains("prefab") && entry["prefab"].is_string())
-    name = entry["prefab"].get<std::string>();
+  const auto name_value = entry.find("name");
+  const bool has_name = name_value != entry.end();
+  const bool named = has_name && name_value->is_string();
+  if (named) {
+    name = name_value->get_ref<const std::string&>();
+  } else if (auto prefab = entry.find("prefab"); prefab != entry.end() && prefab->is_string()) {
+    name = prefab->get_ref<const std::string&>();
+  }
   // Kept until the references read below it are resolved (they name it).
   const std::string_view path = KeepPath(parent_path, name);
-  if (entry.contains("name") && !named)
+  if (has_name && !named)
     Errors.push_back({File, std::string(path), "name", "expected a text; default kept"});
   auto object = std::make_unique<SceneObject>(Owner.Owner, std::move(name));
   object->Parent = parent;
@@ -766,19 +888,7 @@ std::unique_ptr<SceneObject> Content::Builder::Build(const json& entry, SceneObj
 
 std::string_view Content::Builder::KeepPath(std::string_view parent_path, std::string_view name) {
   if (parent_path == "/") parent_path = {};
-  const size_t size = parent_path.size() + 1 + name.size();
-  if (PathChunks.empty() || PathChunkSize - PathChunkUsed < size) {
-    PathChunkSize = std::max<size_t>(size, 16384);
-    // Left uninitialised: every byte is written before it is read.
-    PathChunks.push_back(std::unique_ptr<char[]>(new char[PathChunkSize]));
-    PathChunkUsed = 0;
-  }
-  char* at = PathChunks.back().get() + PathChunkUsed;
-  std::copy(parent_path.begin(), parent_path.end(), at);
-  at[parent_path.size()] = '/';
-  std::copy(name.begin(), name.end(), at + parent_path.size() + 1);
-  PathChunkUsed += size;
-  return {at, size};
+  return Texts.Keep(parent_path, "/", name);
 }
 
 Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& access,
@@ -841,29 +951,45 @@ Object* Content::Builder::Resolve(const json& value, Scope* scope, RefAccess& ac
   return nullptr;
 }
 
+Object* Content::Builder::LoadedTarget(void* content, std::string_view text) {
+  Content& owner = *static_cast<Content*>(content);
+  if (auto known = owner.LoadedTargets.find(text); known != owner.LoadedTargets.end())
+    return known->second;
+  Object* target = nullptr;
+  if (text.starts_with("asset:")) {
+    if (auto it = owner.Assets.find(text.substr(6)); it != owner.Assets.end())
+      target = it->second.get();
+  } else if (text.starts_with("prefab:")) {
+    if (auto it = owner.Prefabs.find(text.substr(7)); it != owner.Prefabs.end())
+      target = it->second;
+  }
+  if (target) owner.LoadedTargets.emplace(std::string(text), target);
+  return target;
+}
+
 void Content::Builder::ResolveAll() {
   for (ScopedRef& pending : Pending) {
     PendingReference& r = pending.Ref;
     std::string error;
     Object* target = Resolve(*r.Value, pending.In, *r.Access, error);
     if (!error.empty()) {
-      Errors.push_back({File, std::string(r.ObjectPath), r.Field, error + "; left empty"});
+      Errors.push_back(
+          {File, std::string(r.ObjectPath), std::string(r.Field), error + "; left empty"});
       continue;
     }
     if (!r.Access->Set(target))
       Errors.push_back(
-          {File, std::string(r.ObjectPath), r.Field,
+          {File, std::string(r.ObjectPath), std::string(r.Field),
            "expected a reference to " + std::string(r.Access->TargetTypeName()) + "; left empty"});
   }
   Pending.clear();
   Expanded.clear();
-  PathChunks.clear();
-  PathChunkUsed = PathChunkSize = 0;
   // Checks see the resolved references (a binding looks at its target's operations).
   for (PendingCheck& check : Checks)
     if (std::string error = check.Run(); !error.empty() && CompleteObjects)
-      Errors.push_back({File, check.ObjectPath, check.Field, error});
+      Errors.push_back({File, std::string(check.ObjectPath), std::string(check.Field), error});
   Checks.clear();
+  Texts.Clear();
 }
 
 std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label,
@@ -943,7 +1069,7 @@ DataAsset* Content::GetAsset(std::string_view name) {
         else if (text.rfind("prefab:", 0) == 0)
           target = GetPrefab(text.substr(7));
         if (!target || !r.Access->Set(target))
-          errors.push_back({label, "", r.Field,
+          errors.push_back({label, "", std::string(r.Field),
                             "cannot resolve \"" + text +
                                 "\" (assets reference assets and prefabs only); left empty"});
       }

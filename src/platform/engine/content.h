@@ -17,12 +17,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
 namespace engine {
+
+namespace detail {
+// Hashes a text key of an unordered map, looked up by a view of the text.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+}  // namespace detail
 
 class Component;
 class Fields;
@@ -53,7 +62,8 @@ class DataAsset : public Object {
 // Every component and asset type a data file may name.
 class TypeRegistry {
  public:
-  using Factory = std::function<std::unique_ptr<Object>()>;
+  // Makes a default T; `component` says whether it is a Component (else a DataAsset).
+  using Factory = Object* (*)();
   static TypeRegistry& Global();
 
   using OperationsBuilder = void (*)(OpTable&);
@@ -64,15 +74,21 @@ class TypeRegistry {
   // the builder of its operations table.
   template <class T>
   void Register() {
-    Factories[std::string(T::kTypeName)] = [] {
-      auto made = std::make_unique<T>();
-      if constexpr (std::is_base_of_v<Component, T>) made->TickHooks = Component::TickHooksOf<T>();
-      return made;
-    };
+    constexpr bool component = std::is_base_of_v<Component, T>;
+    constexpr bool asset = std::is_base_of_v<DataAsset, T>;
+    Factories[std::string(T::kTypeName)] = {[]() -> Object* {
+                                              auto* made = new T();
+                                              if constexpr (component)
+                                                made->TickHooks = Component::TickHooksOf<T>();
+                                              return made;
+                                            },
+                                            component ? Kind::Component
+                                            : asset   ? Kind::Asset
+                                                      : Kind::Other};
     if constexpr (requires(OpTable & ops) { T::Operations(ops); })
       SetOperations(T::kTypeName, &T::Operations);
   }
-  bool Has(std::string_view name) const { return Factories.count(std::string(name)) != 0; }
+  bool Has(std::string_view name) const { return Factories.find(name) != Factories.end(); }
   std::unique_ptr<Component> CreateComponent(std::string_view name) const;
   std::unique_ptr<DataAsset> CreateAsset(std::string_view name) const;
   std::vector<std::string> Names() const;
@@ -83,7 +99,13 @@ class TypeRegistry {
 
  private:
   void SetOperations(std::string_view name, OperationsBuilder builder);
-  std::map<std::string, Factory, std::less<>> Factories;
+  enum class Kind : unsigned char { Component, Asset, Other };
+  struct Entry {
+    Factory Make = nullptr;
+    Kind Is = Kind::Other;
+  };
+  // Looked up once per component and asset read: hashed, by the name as written.
+  std::unordered_map<std::string, Entry, detail::TextHash, std::equal_to<>> Factories;
   std::map<std::string, OperationsBuilder, std::less<>> OperationBuilders;
   mutable std::map<std::string, std::unique_ptr<OpTable>, std::less<>> OperationTables;
 };
@@ -154,8 +176,12 @@ class Content {
   std::vector<LoadError> AssetLoadErrors;
   // Prefab files as read, once per run: every instance of a prefab merges into a copy.
   struct PrefabFile;
-  const PrefabFile& ReadPrefabFile(const std::string& name);
-  std::map<std::string, std::unique_ptr<PrefabFile>, std::less<>> PrefabFiles;
+  PrefabFile& ReadPrefabFile(std::string_view name);
+  std::unordered_map<std::string, std::unique_ptr<PrefabFile>, detail::TextHash, std::equal_to<>>
+      PrefabFiles;
+  // The assets and prefabs loaded so far by their reference texts ("asset:Name"), as read
+  // while a file is built (a text names one target for the run).
+  std::unordered_map<std::string, Object*, detail::TextHash, std::equal_to<>> LoadedTargets;
   ExtraCheckFn ExtraCheck;
   bool LayersRead = false;
   std::vector<std::string> LayerNames;

@@ -1,6 +1,7 @@
 #include "platform/engine/json_fields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -71,10 +72,63 @@ JsonFieldReader::JsonFieldReader(const json& object, std::string_view file,
       ObjectPath(object_path),
       Prefix(field_prefix),
       Errors(errors),
-      References(references) {}
+      References(references) {
+  ObjectKeys.Index(&object);
+}
+
+void JsonFieldReader::KeyIndex::Index(const json* object) {
+  Count = 0;
+  Indexed = object && object->is_object() && object->size() <= kMaxKeys;
+  if (!Indexed) return;
+  for (auto it = object->begin(); it != object->end(); ++it) Keys[Count++] = {it.key(), &*it};
+}
+
+const json* JsonFieldReader::KeyIndex::Find(std::string_view name, bool& answered) const {
+  answered = Indexed;
+  for (size_t i = 0; i < Count; ++i)
+    if (Keys[i].Name.size() == name.size() && Keys[i].Name == name) return Keys[i].Value;
+  return nullptr;
+}
+
+std::string_view TextArena::Keep(std::string_view a, std::string_view b, std::string_view c) {
+  const size_t size = a.size() + b.size() + c.size();
+  if (Chunks.empty() || Size - Used < size) {
+    Size = std::max<size_t>(size, 16384);
+    // Left uninitialised: every byte is written before it is read.
+    Chunks.push_back(std::unique_ptr<char[]>(new char[Size]));
+    Used = 0;
+  }
+  char* at = Chunks.back().get() + Used;
+  std::copy(a.begin(), a.end(), at);
+  std::copy(b.begin(), b.end(), at + a.size());
+  std::copy(c.begin(), c.end(), at + a.size() + b.size());
+  Used += size;
+  return {at, size};
+}
+
+void TextArena::Clear() {
+  Chunks.clear();
+  Used = Size = 0;
+}
+
+JsonFieldReader::Label JsonFieldReader::ItemLabel() const {
+  Label label;
+  if (ItemIndex < 0) return label;
+  label.Text[0] = '[';
+  char* end = std::to_chars(label.Text + 1, label.Text + sizeof label.Text - 1, ItemIndex).ptr;
+  *end++ = ']';
+  label.Size = static_cast<size_t>(end - label.Text);
+  return label;
+}
+
+std::string_view JsonFieldReader::KeptFieldName(std::string_view name) {
+  if (name.empty()) return Arena().Keep(Prefix, ItemLabel().View());
+  if (Prefix.empty()) return Arena().Keep(name);
+  return Arena().Keep(Prefix, ".", name);
+}
 
 std::string JsonFieldReader::FieldName(std::string_view name) const {
-  if (name.empty()) return std::string(Prefix) + ItemLabel;
+  if (name.empty()) return std::string(Prefix) + std::string(ItemLabel().View());
   if (Prefix.empty()) return std::string(name);
   std::string field;
   field.reserve(Prefix.size() + 1 + name.size());
@@ -93,18 +147,37 @@ const json* JsonFieldReader::Lookup(std::string_view name) {
   if (name.empty()) return Item;
   if (!Object.is_object()) return nullptr;
   const json* found = nullptr;
+  bool answered = false;
   if (Overlay) {
-    if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
+    found = OverlayKeys.Find(name, answered);
+    if (!answered)
+      if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
   }
   if (!found) {
-    auto it = Object.find(name);
-    if (it == Object.end()) return nullptr;
-    found = &*it;
+    found = ObjectKeys.Find(name, answered);
+    if (!answered)
+      if (auto it = Object.find(name); it != Object.end()) found = &*it;
+    if (!found) return nullptr;
   }
   if (ConsumedCount < kInlineConsumed)
     Consumed[ConsumedCount++] = found;
   else
     ConsumedMore.push_back(found);
+  return found;
+}
+
+const json* JsonFieldReader::Peek(std::string_view name) const {
+  if (!Object.is_object()) return nullptr;
+  bool answered = false;
+  if (Overlay) {
+    const json* found = OverlayKeys.Find(name, answered);
+    if (!answered)
+      if (auto it = Overlay->find(name); it != Overlay->end()) found = &*it;
+    if (found) return found;
+  }
+  const json* found = ObjectKeys.Find(name, answered);
+  if (!answered)
+    if (auto it = Object.find(name); it != Object.end()) found = &*it;
   return found;
 }
 
@@ -228,7 +301,12 @@ void JsonFieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!j->is_string() && !cloned)
     return Fail(name,
                 std::string("expected a reference text, found ") + KindName(*j) + "; left empty");
-  References.push_back({nullptr, j, ObjectPath, FieldName(name)});
+  if (Quick && j->is_string()) {
+    if (engine::Object* target = Quick(QuickContext, j->get_ref<const std::string&>());
+        target && ref.Set(target))
+      return;
+  }
+  References.push_back({nullptr, j, ObjectPath, KeptFieldName(name)});
   References.back().Access = ref.Clone();
 }
 
@@ -237,9 +315,10 @@ void JsonFieldReader::Record(std::string_view name, RecordAccess& record) {
   if (!j) return;
   if (!j->is_object())
     return Fail(name, std::string("expected an object, found ") + KindName(*j) + "; default kept");
-  const std::string prefix = FieldName(name);
+  const std::string_view prefix = KeptFieldName(name);
   JsonFieldReader nested(*j, File, ObjectPath, Errors, References, prefix);
   nested.Checks = Checks;
+  nested.Texts = &Arena();
   record.Describe(nested);
   nested.ReportUnknown({});
 }
@@ -251,20 +330,18 @@ void JsonFieldReader::List(std::string_view name, ListAccess& list) {
     return Fail(name, std::string("expected a list, found ") + KindName(*j) + "; default kept");
   list.Resize(j->size());
   const json* saved_item = Item;
-  std::string saved_label = ItemLabel;
-  std::string base = FieldName(name);
+  const long long saved_index = ItemIndex;
+  const std::string_view base = KeptFieldName(name);
   const std::string_view saved_prefix = Prefix;
   Prefix = base;  // outlives the items' reads
   for (size_t i = 0; i < j->size(); ++i) {
     Item = &(*j)[i];
-    ItemLabel = '[';
-    ItemLabel += std::to_string(i);
-    ItemLabel += ']';
+    ItemIndex = static_cast<long long>(i);
     list.VisitItem(*this, i);
   }
   Prefix = saved_prefix;
   Item = saved_item;
-  ItemLabel = saved_label;
+  ItemIndex = saved_index;
 }
 
 void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& values) {
@@ -313,7 +390,7 @@ void JsonFieldReader::Arguments(std::string_view name, std::vector<OpValue>& val
 }
 
 void JsonFieldReader::Check(std::string_view name, std::function<std::string()> check) {
-  if (Checks) Checks->push_back({std::move(check), std::string(ObjectPath), FieldName(name)});
+  if (Checks) Checks->push_back({std::move(check), ObjectPath, KeptFieldName(name)});
 }
 
 bool JsonFieldReader::WasConsumed(const json* value) const {
@@ -324,13 +401,32 @@ bool JsonFieldReader::WasConsumed(const json* value) const {
 
 void JsonFieldReader::ReportUnknown(std::initializer_list<std::string_view> reserved) {
   if (!Object.is_object()) return;
-  auto check = [&](const std::string& key, const json& value) {
-    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
+  auto check = [&](std::string_view key, const json& value) {
     if (WasConsumed(&value)) return;
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) return;
     Errors.push_back(
         {std::string(File), std::string(ObjectPath), FieldName(key), "unknown field; ignored"});
   };
-  if (!Overlay || !Overlay->is_object()) {
+  const bool overlay = Overlay && Overlay->is_object();
+  if (ObjectKeys.Indexed && (!overlay || OverlayKeys.Indexed)) {
+    // The same walk as below, over the indexes.
+    const auto& b = ObjectKeys.Keys;
+    const auto& o = OverlayKeys.Keys;
+    const size_t b_end = ObjectKeys.Count, o_end = overlay ? OverlayKeys.Count : 0;
+    size_t bi = 0, oi = 0;
+    while (bi != b_end || oi != o_end) {
+      if (oi == o_end || (bi != b_end && b[bi].Name < o[oi].Name)) {
+        check(b[bi].Name, *b[bi].Value);
+        ++bi;
+      } else {
+        if (bi != b_end && b[bi].Name == o[oi].Name) ++bi;
+        check(o[oi].Name, *o[oi].Value);
+        ++oi;
+      }
+    }
+    return;
+  }
+  if (!overlay) {
     for (auto it = Object.begin(); it != Object.end(); ++it) check(it.key(), *it);
     return;
   }

@@ -154,6 +154,40 @@ TEST_F(ContentTest, OverridesReachInsidePrefabsThatAPrefabInstances) {
 // An instance that only sets plain keys and components is read over its prefab in place; one
 // that also adds children is merged into a copy first. Both must build the same object and
 // report the same errors.
+// Instances share their prefab's file (and, for a prefab whose root instances another, its
+// expanded root) for the run: an override changes its own instance only, on every load.
+TEST_F(ContentTest, OverridesChangeOnlyTheirOwnInstanceOfASharedPrefabOnEveryLoad) {
+  Dir.Write("prefabs/Crowd.json", R"({"name": "Crowd", "children": [
+    {"prefab": "Dude", "name": "Lead"}, {"prefab": "Dude"}]})");
+  Dir.Write("prefabs/Squad.json", R"({"prefab": "Crowd", "name": "Squad",
+    "overrides": {"Lead": {"position": [1, 0, 0]}}})");
+  Dir.Write("scenes/Main.json", R"({"objects": [
+    {"prefab": "Squad", "name": "A", "overrides": {"Lead/Hat": {"position": [0, 5, 0]}}},
+    {"prefab": "Squad", "name": "B", "children": [{"name": "Extra"}]},
+    {"prefab": "Squad", "name": "C", "overrides": {"Dude/Hat": {"active": false}}},
+    {"prefab": "Crowd", "name": "D"}
+  ]})");
+  World world(Dir.Dir());
+  entourage::test::LogCapture log;
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(world.LoadSceneNow("Main"));
+    auto hat = [&](const char* path) { return world.FindByPath(path); };
+    ASSERT_TRUE(hat("/A/Lead/Hat") && hat("/B/Lead/Hat") && hat("/C/Dude/Hat") &&
+                hat("/D/Lead/Hat") && world.FindByPath("/B/Extra"));
+    EXPECT_NEAR(hat("/A/Lead/Hat")->GetLocalPosition().y, 5, 1e-5);
+    EXPECT_NEAR(hat("/B/Lead/Hat")->GetLocalPosition().y, 2, 1e-5);
+    EXPECT_NEAR(hat("/D/Lead/Hat")->GetLocalPosition().y, 2, 1e-5);
+    EXPECT_NEAR(world.FindByPath("/B/Lead")->GetLocalPosition().x, 1, 1e-5);
+    EXPECT_NEAR(world.FindByPath("/D/Lead")->GetLocalPosition().x, 0, 1e-5);
+    EXPECT_FALSE(hat("/C/Dude/Hat")->IsActiveSelf());
+    EXPECT_TRUE(hat("/A/Dude/Hat")->IsActiveSelf());
+    EXPECT_EQ(world.FindByPath("/A/Extra"), nullptr);
+    EXPECT_EQ(world.FindByPath("/C/Lead")->GetComponent<Holder>()->Target.Get(),
+              world.FindByPath("/C/Lead/Hat"));
+  }
+  EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+}
+
 TEST_F(ContentTest, AnInstanceReadInPlaceBuildsWhatItsMergedCopyBuilds) {
   const std::string overrides = R"("tag": "Crowd", "position": [1, 0, 2],
      "components": [{"type": "Holder", "Speed": 9, "Mood": "Angry", "Bogus": 1, "enabled": false},
