@@ -76,7 +76,8 @@ void PhysicsWorld::Add(Collider& collider) {
 
 // The lists that hold at most one entry per slot get room for every slot when the slots
 // grow (as colliders join, mostly while a scene loads), so removing a collider, a query that
-// finds many or a frame that moves many never grows them in play.
+// finds many or a frame that moves many never grows them in play; the contact lists get as
+// much.
 void PhysicsWorld::ReserveBySlot() {
   const size_t slots = Hots.capacity();
   Colds.reserve(slots);
@@ -84,6 +85,7 @@ void PhysicsWorld::ReserveBySlot() {
   Seekers.reserve(slots);
   Candidates.reserve(slots);
   Found.reserve(slots);
+  Contacts.Reserve(slots);  // about one contact per volume: a crowd touching its surroundings
   // Each watched object is listed once until the list is taken; objects destroyed while listed
   // leave their entry until then, which the spare half leaves room for.
   Owner.ReserveMovedList(slots + slots / 2);
