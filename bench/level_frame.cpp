@@ -25,6 +25,7 @@
 #include <new>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,11 +41,13 @@
 // Every heap allocation the game thread makes is counted: the frame's own work is what must
 // not allocate. The preferences' background writer builds its temporary file names on its own
 // thread, off the frame, and is left out. With ENTOURAGE_BENCH_ALLOC_TRACE set, the first
-// allocation of each timed frame prints its call stack (to stderr), which names the source.
+// allocation of each timed frame prints its call stack (to stderr), which names the source;
+// set to "all", every allocation of a timed frame does.
 namespace {
 std::atomic<long> gAllocations{0};
 const std::thread::id gGameThread = std::this_thread::get_id();
 bool gTraceWanted = false;
+bool gTraceAll = false;  // every allocation of a timed frame, not only its first
 bool gTracing = false;
 bool gInBot = false;       // the bot's own allocations are not the frame's
 bool gFrameTraced = true;  // false from the start of a timed frame to its first allocation
@@ -52,10 +55,11 @@ bool gFrameTraced = true;  // false from the start of a timed frame to its first
 void TraceFirstAllocation() {
   if (!gTraceWanted || gTracing || gInBot || gFrameTraced) return;
   gTracing = true;
-  gFrameTraced = true;
+  gFrameTraced = !gTraceAll;
   void* frames[32];
   const int depth = ::backtrace(frames, 32);
-  std::fprintf(stderr, "--- first allocation of a frame\n");
+  std::fprintf(stderr,
+               gTraceAll ? "--- allocation in a frame\n" : "--- first allocation of a frame\n");
   ::backtrace_symbols_fd(frames, depth, 2);
   gTracing = false;
 }
@@ -209,7 +213,9 @@ void HeaviestLevelFrame(benchmark::State& state) {
   int frames_with_allocations = 0;
   game_frames.Seconds.reserve(kTimedFrames);
   bot_frames.Seconds.reserve(kTimedFrames);
-  gTraceWanted = std::getenv("ENTOURAGE_BENCH_ALLOC_TRACE") != nullptr;
+  const char* trace = std::getenv("ENTOURAGE_BENCH_ALLOC_TRACE");
+  gTraceWanted = trace != nullptr;
+  gTraceAll = trace && std::string_view(trace) == "all";
   for (auto _ : state) {
     while (static_cast<int>(game_frames.Seconds.size()) < kTimedFrames && InPlay(world, bot)) {
       const long allocations = gAllocations.load(std::memory_order_relaxed);

@@ -39,6 +39,8 @@ void CFeromenSupplier::OnCreate() {
       engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
   // Every follower subscribes to the fall when it joins: room for a large crowd up front.
   OnFall.Reserve(CProductSpecificLevelManager::kFollowerRoom);
+  // The reach lists the people near the character: as many as a crowd may hold.
+  Reached.reserve(CProductSpecificLevelManager::kFollowerRoom);
 }
 
 void CFeromenSupplier::Operations(engine::OpTable& ops) {

@@ -43,6 +43,7 @@ void CFuser::OnCreate() {
   // In late-load mode the level is switched on inside the application's StartLevel, which
   // raises the game-started notification right after: a first-frame subscription would miss it.
   SubscribeToGameStart();
+  ingredients.reserve(Slots.size());  // a drop in play allocates nothing
 }
 
 void CFuser::OnFirstFrame() {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "gameplay/pickable_coin.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/ui/text.h"
@@ -20,6 +21,9 @@ void CProductSpecificGamePlayUI::Describe(engine::Fields& f) {
 void CProductSpecificGamePlayUI::OnCreate() {
   ProductSpecificGamePlayUIInstance = this;
   CGameplayUIBase::OnCreate();
+  // One reward popup per coin of the level, made while it loads.
+  PrepareRewardPopups(static_cast<int>(
+      GetWorld().FindObjectsOfType<CPickableCoin>(/*include_inactive=*/true).size()));
   if (const engine::Text* number = TextRacePositionNumberField.Get())
     if (const engine::SceneObject* parent = number->GetSceneObject().GetParent())
       RacePositionAnim = parent->GetComponent<engine::Animator>();

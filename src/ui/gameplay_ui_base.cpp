@@ -10,6 +10,7 @@
 #include "foundation/clone_helpers.h"
 #include "foundation/object_pooling_system.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
@@ -128,6 +129,8 @@ void CGameplayUIBase::OnCreate() {
 }
 
 void CGameplayUIBase::OnFirstFrame() {
+  // The pool may have joined the scene after the HUD prepared its popups.
+  ReserveForPrepared();
   const engine::Text* total = MainMenuTotalCoins.Get();
   MainMenuTotalCoinsCounter = total ? total->GetComponent<CUIAnimations>() : nullptr;
   // A counter on the total's own object counts that text, whether or not its scene said so.
@@ -141,6 +144,9 @@ engine::AudioSource* CGameplayUIBase::GetAudioOutput() const { return mAudioOutp
 
 void CGameplayUIBase::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  Prepared.clear();
+  PreparedJump = nullptr;
+  PreparedJumpOwner = nullptr;
 }
 
 void CGameplayUIBase::OnFrameTick() {
@@ -452,10 +458,13 @@ engine::SceneObject* CGameplayUIBase::SpawnPopup(const engine::Ref<engine::Text>
     return nullptr;
   }
   engine::SceneObject& source = text_template->GetSceneObject();
-  engine::SceneObject* popup =
-      CCloneHelpers::Clone(&source, CObjectPoolingSystem::Instance.Get(), true);
+  CRewardData* data = nullptr;
+  CLifeController* life = nullptr;
+  CObjectJumpTransformer* jump = nullptr;
+  engine::SceneObject* popup = TakePreparedPopup(source, data, life, jump);
+  if (!popup) popup = CCloneHelpers::Clone(&source, CObjectPoolingSystem::Instance.Get(), true);
   if (!popup) return nullptr;
-  auto* data = popup->AddComponent<CRewardData>();
+  if (!data) data = popup->AddComponent<CRewardData>();
   data->Reward = reward;
   data->CreditOnLanding = credit_on_landing;
 
@@ -466,7 +475,7 @@ engine::SceneObject* CGameplayUIBase::SpawnPopup(const engine::Ref<engine::Text>
   if (engine::Text* text = popup->GetComponent<engine::Text>())
     text->SetText("+" + std::to_string(reward));
 
-  auto* life = popup->AddComponent<CLifeController>();
+  if (!life) life = popup->AddComponent<CLifeController>();
   life->LifeTimeSec = kPopupLifeTimeSec;
   life->DestroyObjectWhenFinished = false;
   life->ScaleTimeSec = kPopupScaleTimeSec;
@@ -482,7 +491,93 @@ engine::SceneObject* CGameplayUIBase::SpawnPopup(const engine::Ref<engine::Text>
   CObjectTransformer::SetLayerPosition(
       *popup, screen_point + glm::vec3(static_cast<float>(a), static_cast<float>(b), 0));
   LastPopupObject = popup;
+  PreparedJump = jump;
+  PreparedJumpOwner = jump ? popup : nullptr;
   return popup;
+}
+
+// ---- popups made ahead -----------------------------------------------------------------------
+
+void CGameplayUIBase::PrepareRewardPopups(int count) {
+  engine::Text* text_template = RewardText.Get();
+  if (!text_template || count <= 0) return;
+  engine::SceneObject& source = text_template->GetSceneObject();
+  PreparedPopups* set = nullptr;
+  for (PreparedPopups& s : Prepared)
+    if (s.Source.Get() == &source) set = &s;
+  if (!set) set = &Prepared.emplace_back();
+  if (!set->StillMatches(source)) set->Copies.clear();
+  set->Source = &source;
+  set->ActiveSelf = source.IsActiveSelf();
+  set->Position = source.GetLocalPosition();
+  set->Rotation = source.GetLocalRotation();
+  set->Scale = source.GetLocalScale();
+  set->ComponentCount = source.GetComponents().size();
+  set->ChildCount = source.GetChildCount();
+  engine::World& world = GetWorld();
+  set->Copies.reserve(set->Copies.size() + static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<engine::SceneObject> copy = world.GetContent().CloneTree(source);
+    if (!copy) break;
+    copy->SetName(CObjectPoolingSystem::CloneName(source));
+    PreparedPopup& prepared = set->Copies.emplace_back();
+    // In the order SpawnPopup and StartShowup would add them.
+    prepared.Data = copy->AddComponent<CRewardData>();
+    prepared.Life = copy->AddComponent<CLifeController>();
+    prepared.Jump = copy->AddComponent<CObjectJumpTransformer>();
+    SetLandingCall(*prepared.Jump, false);
+    prepared.Object = std::move(copy);
+  }
+  ReserveForPrepared();
+}
+
+size_t CGameplayUIBase::GetPreparedPopupCount() const {
+  size_t count = 0;
+  for (const PreparedPopups& s : Prepared) count += s.Copies.size();
+  return count;
+}
+
+// Each popup passes through the scene's top level into the popup layer and stays there once it
+// has landed, queued in the pool's discard list: room for all of them in each.
+void CGameplayUIBase::ReserveForPrepared() {
+  size_t count = GetPreparedPopupCount();
+  if (count == 0) return;
+  engine::SceneObject& top = GetWorld().GetSceneRoot();
+  top.ReserveChildren(top.GetChildCount() + 4);
+  for (const PreparedPopups& s : Prepared)
+    if (engine::SceneObject* layer = s.Source ? s.Source->GetParent() : nullptr)
+      layer->ReserveChildren(layer->GetChildCount() + s.Copies.size());
+  if (CObjectPoolingSystem* pool = CObjectPoolingSystem::Instance.Get())
+    pool->DestroyedObjects.reserve(pool->DestroyedObjects.size() + count);
+}
+
+bool CGameplayUIBase::PreparedPopups::StillMatches(const engine::SceneObject& source) const {
+  return Source.Get() == &source && ActiveSelf == source.IsActiveSelf() &&
+         Position == source.GetLocalPosition() && Rotation == source.GetLocalRotation() &&
+         Scale == source.GetLocalScale() && ComponentCount == source.GetComponents().size() &&
+         ChildCount == source.GetChildCount();
+}
+
+engine::SceneObject* CGameplayUIBase::TakePreparedPopup(engine::SceneObject& source,
+                                                        CRewardData*& data, CLifeController*& life,
+                                                        CObjectJumpTransformer*& jump) {
+  for (PreparedPopups& set : Prepared) {
+    if (set.Source.Get() != &source) continue;
+    if (set.Copies.empty() || !set.StillMatches(source)) return nullptr;
+    // A pool that serves the template hands out its own copies.
+    const CObjectPoolingSystem* pool = CObjectPoolingSystem::Instance.Get();
+    if (pool && pool->ObjectsPool.count(source.GetId()) != 0) return nullptr;
+    PreparedPopup prepared = std::move(set.Copies.back());
+    set.Copies.pop_back();
+    // As CCloneHelpers::Clone puts a fresh copy in the scene: at the top level, then active.
+    engine::SceneObject* popup = GetWorld().AttachPrepared(std::move(prepared.Object));
+    CCloneHelpers::SetActive(popup, true);
+    data = prepared.Data;
+    life = prepared.Life;
+    jump = prepared.Jump;
+    return popup;
+  }
+  return nullptr;
 }
 
 void CGameplayUIBase::CreditNow(int reward, bool credit_on_landing) {
@@ -585,7 +680,12 @@ void CGameplayUIBase::BonusShowupNotifier(engine::SceneObject& obj) {
 void CGameplayUIBase::StartShowup(engine::SceneObject& obj,
                                   const engine::Ref<engine::SceneObject>& destination,
                                   std::string_view destination_field, float mid_delay, bool bonus) {
-  auto* jump = obj.AddComponent<CObjectJumpTransformer>();
+  // A popup made ahead brings its jump, with the reward's landing call already set.
+  CObjectJumpTransformer* jump = PreparedJumpOwner == &obj ? PreparedJump : nullptr;
+  const bool landing_set = jump && !bonus;
+  PreparedJump = nullptr;
+  PreparedJumpOwner = nullptr;
+  if (!jump) jump = obj.AddComponent<CObjectJumpTransformer>();
   jump->TravelTimeSec = kPopupTravelTimeSec;
   jump->DestroyObjectWhenFinished = true;
   jump->StartPoint = CObjectTransformer::GetLayerPosition(obj);
@@ -596,14 +696,18 @@ void CGameplayUIBase::StartShowup(engine::SceneObject& obj,
     ReportOnce(destination_field, "is not assigned; popups land where they start");
   }
   jump->MidDelay = mid_delay;
+  if (!landing_set) SetLandingCall(*jump, bonus);
+}
+
+void CGameplayUIBase::SetLandingCall(CObjectJumpTransformer& jump, bool bonus) {
   // The popup may outlive the HUD by a frame when the scene goes: the callback holds a Ref.
   engine::Ref<CGameplayUIBase> hud(this);
   if (bonus) {
-    jump->LifeTimeNotifier = [hud](engine::SceneObject& o) {
+    jump.LifeTimeNotifier = [hud](engine::SceneObject& o) {
       if (CGameplayUIBase* h = hud.Get()) h->BonusTransformComplete(o);
     };
   } else {
-    jump->LifeTimeNotifier = [hud](engine::SceneObject& o) {
+    jump.LifeTimeNotifier = [hud](engine::SceneObject& o) {
       if (CGameplayUIBase* h = hud.Get()) h->RewardTransformComplete(o);
     };
   }

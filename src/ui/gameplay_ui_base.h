@@ -11,15 +11,18 @@
 //
 // The HUD sits on the application root, which is the root canvas of the level (screen pixels),
 // so a world point projected through the camera is a popup position as it stands. Popups are
-// copies of live template texts taken from the object pool; each carries its reward and ends
-// in the pool's discard queue. A point popup pays its coins when it lands, so coins on popups
-// still in flight when the level is left are not paid.
+// copies of live template texts taken from the object pool or made ahead while the level loads
+// (PrepareRewardPopups); each carries its reward and ends in the pool's discard queue. A point
+// popup pays its coins when it lands, so coins on popups still in flight when the level is left
+// are not paid.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +45,10 @@ class Text;
 
 namespace entourage {
 
+class CLifeController;
+class CObjectJumpTransformer;
 class CObjectVisibilityController;
+class CRewardData;
 class CUIAnimations;
 class CUIClipPlayer;
 class IHudCoinAccount;
@@ -264,6 +270,12 @@ class CGameplayUIBase : public engine::Component {
   const SCollectPopupRequest& GetLastCollectPopup() const { return LastCollectPopup; }
   // The popup object the last request made (null when none could be made, or once it is gone).
   engine::SceneObject* GetLastPopupObject() const { return LastPopupObject.Get(); }
+  // Makes `count` copies of the reward popup's template ahead, while the scene loads, so a
+  // coin's popup in play takes one instead of building it: the popup is the same object, put
+  // in the scene at the same moment, only its ids were given earlier. A template that has
+  // changed since (or a pool that now serves it) gets the usual fresh copy.
+  void PrepareRewardPopups(int count);
+  size_t GetPreparedPopupCount() const;
   int GetLandedPopupCount() const { return LandedPopupCount; }
   int GetRewardSoundPlayCount() const { return RewardSoundPlayCount; }
   glm::vec3 GetTapPositionWorld() const { return TapPositionWorld; }
@@ -300,6 +312,30 @@ class CGameplayUIBase : public engine::Component {
   engine::SceneObject* SpawnPopup(const engine::Ref<engine::Text>& tmpl, std::string_view field,
                                   glm::vec3 screen_point, int reward, bool credit_on_landing,
                                   glm::vec3 start_scale);
+  // A copy made ahead by PrepareRewardPopups, kept out of the scene, with the components a
+  // popup gets added (in their order) and the reward's landing call set.
+  struct PreparedPopup {
+    std::unique_ptr<engine::SceneObject> Object;
+    CRewardData* Data = nullptr;
+    CLifeController* Life = nullptr;
+    CObjectJumpTransformer* Jump = nullptr;
+  };
+  // The prepared copies of one template and the template as they copied it.
+  struct PreparedPopups {
+    engine::Ref<engine::SceneObject> Source;
+    bool ActiveSelf = false;
+    glm::vec3 Position{0, 0, 0}, Scale{1, 1, 1};
+    glm::quat Rotation{1, 0, 0, 0};
+    size_t ComponentCount = 0, ChildCount = 0;
+    std::vector<PreparedPopup> Copies;
+    bool StillMatches(const engine::SceneObject& source) const;
+  };
+  // A prepared copy of `source` put in the scene and set active as a fresh clone would be, with
+  // its added parts; null (and nothing set) when none can stand in for a fresh copy.
+  engine::SceneObject* TakePreparedPopup(engine::SceneObject& source, CRewardData*& data,
+                                         CLifeController*& life, CObjectJumpTransformer*& jump);
+  void ReserveForPrepared();
+  void SetLandingCall(CObjectJumpTransformer& jump, bool bonus);
   // A world point on the screen through Cam (or the main camera). False without a camera.
   bool ProjectToScreen(glm::vec3 world_point, glm::vec3& screen_point);
   void StartShowup(engine::SceneObject& obj, const engine::Ref<engine::SceneObject>& destination,
@@ -330,6 +366,10 @@ class CGameplayUIBase : public engine::Component {
   int CollectPopupCount = 0;
   SCollectPopupRequest LastCollectPopup;
   engine::Ref<engine::SceneObject> LastPopupObject;
+  std::vector<PreparedPopups> Prepared;
+  // The jump of the popup just spawned from a prepared copy, which its showup fills in.
+  CObjectJumpTransformer* PreparedJump = nullptr;
+  engine::SceneObject* PreparedJumpOwner = nullptr;
   int LandedPopupCount = 0;
   int RewardSoundPlayCount = 0;
   glm::vec3 TapPositionWorld{0, 0, 0};

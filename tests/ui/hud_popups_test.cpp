@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "effects/life_controller.h"
 #include "foundation/object_pooling_system.h"
 #include "hud_fixture.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "ui/object_jump_transformer.h"
 #include "ui/reward_data.h"
 
@@ -259,6 +261,69 @@ TEST_F(HudPopupTest, PooledPopupsComeFromThePoolAndEndInItsDiscardQueue) {
   EXPECT_FALSE(popup->IsActiveSelf());
   EXPECT_EQ(pool->DestroyedObjects.size(), 1u);
   EXPECT_EQ(pool->DestroyedObjects.front().Get(), popup.Get());
+}
+
+// Popups made while the level loads stand in for fresh copies: the same scene, frame by frame,
+// the same payments; the prepared ones are used up first, then fresh copies follow. A pool
+// that serves the template still hands out its own.
+TEST_F(HudPopupTest, PopupsMadeAheadLeaveTheSceneAsFreshCopiesWould) {
+  struct Run {
+    std::vector<std::uint64_t> Digests;
+    int Paid = 0;
+    size_t PreparedLeft = 0;
+  };
+  auto play = [&](int prepared) {
+    FreshScene();
+    engine::Random::Global().Seed(7);
+    MakeHud();
+    Hud->PrepareRewardPopups(prepared);
+    Run run;
+    for (int i = 0; i < 3; ++i) {
+      Hud->StartPointCollectAnim({0.5f * static_cast<float>(i), 0, 0}, 2 + i, {0, 0, 0}, false);
+      Hud->StartPointCollectAnimScreenSpace({300, 400, 0}, 1, false);
+      for (int frame = 0; frame < 3; ++frame) {
+        Step();
+        run.Digests.push_back(W.World.Digest());
+      }
+    }
+    Step(12);
+    run.Digests.push_back(W.World.Digest());
+    run.Paid = Account->Total;
+    run.PreparedLeft = Hud->GetPreparedPopupCount();
+    return run;
+  };
+  const Run fresh = play(0);
+  const Run some = play(4);  // four of six made ahead
+  const Run all = play(8);
+  EXPECT_EQ(fresh.Paid, 2 + 3 + 4 + 3);
+  EXPECT_EQ(some.PreparedLeft, 0u);
+  EXPECT_EQ(all.PreparedLeft, 2u);
+  for (const Run* run : {&some, &all}) {
+    EXPECT_EQ(run->Paid, fresh.Paid);
+    EXPECT_EQ(run->Digests, fresh.Digests);
+  }
+
+  // With a pool for the template, the pool's copy is taken and the prepared ones wait.
+  FreshScene();
+  engine::TypeRegistry::Global().Register<CObjectPoolingSystem>();
+  CObjectPoolingSystem* pool = nullptr;
+  MakeHud([&](CGameplayUIBase& hud) {
+    engine::SceneObject* holder = W.Make("Pool");
+    holder->SetActive(false);
+    pool = holder->AddComponent<CObjectPoolingSystem>();
+    CSourceObjectInfo info;
+    info.SourceObject = &hud.RewardText->GetSceneObject();
+    info.PoolCount = 1;
+    pool->SourceObjectInfo.push_back(info);
+    holder->SetActive(true);
+  });
+  engine::Log::SetEnabled(true);  // the pool switches the logger off for the run
+  Hud->PrepareRewardPopups(1);
+  Hud->StartPointCollectAnim({0, 0, 0}, 2, {0, 0, 0}, false);
+  EXPECT_EQ(pool->GetIdleCount(&Hud->RewardText->GetSceneObject()), 0);
+  EXPECT_EQ(Hud->GetPreparedPopupCount(), 1u);
+  Step(8);
+  EXPECT_EQ(Account->Total, 2);
 }
 
 TEST_F(HudPopupTest, APopupWhoseHudIsGoneLandsWithoutPaying) {

@@ -51,6 +51,8 @@ class SceneObject final : public Object {
   SceneObject* GetParent() const;                                    // null for a top-level object
   void SetParent(SceneObject* parent, bool keep_world_pose = true);  // null: the scene's top level
   size_t GetChildCount() const { return Children.size(); }
+  // Room for `count` children, so objects joining up to that many allocate nothing here.
+  void ReserveChildren(size_t count) { Children.reserve(count); }
   SceneObject* GetChild(size_t index) const {
     return index < Children.size() ? Children[index].get() : nullptr;
   }

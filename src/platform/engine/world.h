@@ -74,6 +74,11 @@ class World {
   // Objects.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
   SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
+  // Puts a copy made earlier by GetContent().CloneTree (kept outside the scene until now) where
+  // Clone would put one made now: the last child of `parent` (null: the scene's top level).
+  SceneObject* AttachPrepared(std::unique_ptr<SceneObject> copy, SceneObject* parent = nullptr) {
+    return AttachClone(std::move(copy), parent, nullptr);
+  }
   SceneObject* Clone(const SceneObject& original, glm::vec3 position, glm::quat rotation,
                      SceneObject* parent = nullptr);
   void Destroy(SceneObject* object);  // at the end of the frame, with its descendants
@@ -180,6 +185,8 @@ class World {
     Moved.clear();
   }
   size_t GetMovedCount() const { return Moved.size(); }
+  // Room for `count` entries, so listing that many moves allocates nothing (physics asks).
+  void ReserveMovedList(size_t count) { Moved.reserve(count); }
   int ListMoved(SceneObject& object) {
     Moved.push_back(&object);
     return static_cast<int>(Moved.size() - 1);

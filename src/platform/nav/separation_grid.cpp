@@ -15,6 +15,13 @@ int CellIndex(float coordinate, float cell) {
   return static_cast<int>(std::clamp(c, -kLimit, kLimit));
 }
 
+// Not many more cells than points: neighbours are found by rank (the table is kept).
+std::uint64_t DenseCellLimit(size_t points) {
+  constexpr std::uint64_t kDenseCellsPerPoint = 16;
+  constexpr std::uint64_t kDenseCellsAnyway = std::uint64_t{1} << 16;
+  return std::max<std::uint64_t>(kDenseCellsPerPoint * points, kDenseCellsAnyway);
+}
+
 }  // namespace
 
 void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
@@ -47,7 +54,10 @@ void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
   }
   if (Dense) {
     const std::uint64_t area = Area.Columns * Area.Rows;
-    if (RankCells.size() < area) RankCells.resize(area, kEmptySlot);
+    // The table is made as large as a dense build of this many points may need, so a crowd
+    // that spreads out does not grow it in play.
+    if (RankCells.size() < area)
+      RankCells.resize(std::max<std::uint64_t>(area, DenseCellLimit(Entries.size())), kEmptySlot);
     for (size_t c = 0; c < Cells.size(); ++c)
       RankCells[Cells[c].Rank] = static_cast<std::uint32_t>(c);
     return;
@@ -95,11 +105,7 @@ bool SeparationGrid::SortByRank() {
   const std::uint64_t columns =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(max_x) - min_x + 1);
   if (columns * rows > (std::uint64_t{1} << 40)) return false;  // far apart: compare instead
-  // Not many more cells than points: neighbours are found by rank (the table is kept).
-  constexpr std::uint64_t kDenseCellsPerPoint = 16;
-  constexpr std::uint64_t kDenseCellsAnyway = std::uint64_t{1} << 16;
-  Dense = columns * rows <=
-          std::max<std::uint64_t>(kDenseCellsPerPoint * Entries.size(), kDenseCellsAnyway);
+  Dense = columns * rows <= DenseCellLimit(Entries.size());
   Area = {min_x, max_x, max_z_up, any_down, min_z_down, max_z_down, rows_up, rows, columns};
   std::uint64_t max_rank = 0;
   for (Entry& e : Entries) {

@@ -24,6 +24,11 @@ class ContactTracker {
   void Clear();
 
   size_t GetContactCount() const { return Previous.size(); }
+  // Room for `pairs` contacts in a step, so a step with up to that many allocates nothing.
+  void Reserve(size_t pairs) {
+    Previous.reserve(pairs);
+    Current.reserve(pairs);
+  }
 
  private:
   struct Pair {

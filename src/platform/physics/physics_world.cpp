@@ -51,8 +51,10 @@ void PhysicsWorld::Add(Collider& collider) {
     FreeSlots.pop_back();
   } else {
     slot = static_cast<int>(Hots.size());
+    const size_t room = Hots.capacity();
     Hots.emplace_back();
     Colds.emplace_back();
+    if (Hots.capacity() != room) ReserveBySlot();
   }
   Hot& h = Hots[slot];
   Cold& c = Colds[slot];
@@ -70,6 +72,23 @@ void PhysicsWorld::Add(Collider& collider) {
   collider.Slot = slot;
   ++ColliderCount;
   Refresh(slot);
+}
+
+// The lists that hold at most one entry per slot get room for every slot when the slots
+// grow (as colliders join, mostly while a scene loads), so removing a collider, a query that
+// finds many or a frame that moves many never grows them in play; the contact lists get as
+// much.
+void PhysicsWorld::ReserveBySlot() {
+  const size_t slots = Hots.capacity();
+  Colds.reserve(slots);
+  FreeSlots.reserve(slots);
+  Seekers.reserve(slots);
+  Candidates.reserve(slots);
+  Found.reserve(slots);
+  Contacts.Reserve(slots);  // about one contact per volume: a crowd touching its surroundings
+  // Each watched object is listed once until the list is taken; objects destroyed while listed
+  // leave their entry until then, which the spare half leaves room for.
+  Owner.ReserveMovedList(slots + slots / 2);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {

@@ -140,6 +140,7 @@ class PhysicsWorld final : public WorldService {
   void Add(PhysicsBody& body);
   void Remove(PhysicsBody& body);
 
+  void ReserveBySlot();
   void Refresh(int slot, bool find_body = true);
   void UpdateSeeking(int slot);
   void SyncIfStale();
