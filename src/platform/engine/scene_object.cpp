@@ -9,7 +9,10 @@
 
 namespace engine {
 
-SceneObject::SceneObject(World& world, std::string name) : Owner(&world) { Name = std::move(name); }
+SceneObject::SceneObject(World& world, std::string name) : Owner(&world) {
+  Name = std::move(name);
+  world.NoteObjectMade();
+}
 
 SceneObject::~SceneObject() {
   // Children and components go first so their Refs read as null before ours.
