@@ -46,11 +46,8 @@ class CNavGrid {
   void AddWallMargin(float distance, float extra);
   // The costs as they are now become the base that RestoreBase brings back (on the same area:
   // a Reset in between makes the base meaningless).
-  void KeepAsBase() { BaseCosts = Costs; }
-  void RestoreBase() {
-    Costs = BaseCosts;
-    ++CostsVersion;
-  }
+  void KeepAsBase();
+  void RestoreBase();
 
   bool IsBlocked(glm::vec2 p) const;
   float GetCellSize() const { return Cell; }
@@ -73,7 +70,27 @@ class CNavGrid {
     float F;
     int Index;
   };
-  int IndexOf(glm::vec2 p) const;  // clamped into the grid
+  // A cell's search state in one word: the search generation it belongs to, the step into
+  // it on its best path so far ((dy + 1) * 3 + (dx + 1)), and whether it has been seen,
+  // closed or marked a goal in that search. A word of an older generation reads as all clear.
+  static constexpr std::uint32_t kClosed = 1;
+  static constexpr std::uint32_t kSeen = 2;
+  static constexpr std::uint32_t kGoal = 4;
+  static constexpr int kStepShift = 3;
+  static constexpr std::uint32_t kStepMask = 15u << kStepShift;
+  static constexpr int kGenerationShift = 7;
+  std::uint32_t FlagsOf(size_t cell) const {
+    const std::uint32_t word = Stamp[cell];
+    return (word >> kGenerationShift) == Generation ? word & ((1u << kGenerationShift) - 1) : 0;
+  }
+  void SetFlags(size_t cell, std::uint32_t flags) {
+    Stamp[cell] = (Generation << kGenerationShift) | flags;
+  }
+  struct SCellRange {
+    int X0, X1, Y0, Y1;  // inclusive; empty when X0 > X1 or Y0 > Y1
+  };
+  SCellRange CellsIn(const SGroundRect& area) const;  // the cells whose centre lies inside
+  int IndexOf(glm::vec2 p) const;                     // clamped into the grid
   glm::vec2 CenterOf(int index) const;
   void ForCellsIn(const SGroundRect& area, const auto& visit) const;
   bool HasFreeCellIn(const SGroundRect& area) const;
@@ -93,17 +110,18 @@ class CNavGrid {
   int Width = 0;
   int Height = 0;
   std::vector<float> Costs;  // per unit of length; infinite: blocked
+  // The base costs, as an index per cell into the few distinct values they take (walls and
+  // their margins give three); a base of more distinct values is kept whole instead.
+  std::vector<std::uint8_t> BaseIndex;
+  std::vector<float> BaseValues;
   std::vector<float> BaseCosts;
-  std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
-  std::vector<std::uint8_t> NearWallInRow;
+  // AddWallMargin's rows of cells near a blocked one along the row, a window of rows at a time.
+  std::vector<std::uint8_t> WallRows;
   // A* state, reused between searches; Stamp tells which entries belong to the current one.
   std::vector<float> G;
-  // The step into each cell on its best path so far: (dy + 1) * 3 + (dx + 1).
-  std::vector<std::uint8_t> StepIn;
-  std::vector<std::uint32_t> Stamp;      // generation * 2, plus 1 once closed
-  std::vector<std::uint32_t> GoalStamp;  // the cell is a goal cell in the current search
-  std::vector<std::uint32_t> GoalOf;     // which goal
-  std::vector<SGroundRect> Targets;      // the goals of the current search, grown
+  std::vector<std::uint32_t> Stamp;
+  std::vector<SGroundRect> Targets;       // the goals of the current search, grown
+  std::vector<std::uint32_t> TargetGoal;  // which of the goals asked for each target is
   std::vector<OpenEntry> Open;
   std::uint32_t Generation = 0;
   std::uint64_t CostsVersion = 0;  // grows with every change of the costs
