@@ -48,10 +48,11 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   ++CostsVersion;
   // The search state of a map of the same size stays: its stamps are older than the next
   // search's generation.
-  if (Stamp.size() == count) return;
+  if (Flags.size() == count) return;
   G.resize(count);
-  Stamp.assign(count, 0);
-  Generation = 0;
+  Flags.assign(count, 0);
+  Touched.clear();
+  TouchedAll = false;
 }
 
 void CNavGrid::KeepAsBase() {
@@ -219,7 +220,7 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
                                  float max_growth) {
   path.clear();
   if (Costs.empty() || goals.empty()) return false;
-  NextGeneration();
+  ClearSearch();
   Targets.clear();
   TargetGoal.clear();
   for (size_t g = 0; g < goals.size(); ++g) {
@@ -227,7 +228,7 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
     if (!target) continue;
     ForCellsIn(*target, [this](int i) {
       const size_t u = static_cast<size_t>(i);
-      if (std::isfinite(Costs[u])) SetFlags(u, kGoal);
+      if (std::isfinite(Costs[u])) SetFlags(u, FlagsOf(u) | kGoal);
     });
     Targets.push_back(*target);
     TargetGoal.push_back(static_cast<std::uint32_t>(g));
@@ -290,10 +291,13 @@ bool CNavGrid::CanReachAGoal(int start) {
   return false;
 }
 
-void CNavGrid::NextGeneration() {
-  if (++Generation < (1u << (32 - kGenerationShift))) return;
-  std::fill(Stamp.begin(), Stamp.end(), 0);
-  Generation = 1;
+void CNavGrid::ClearSearch() {
+  if (TouchedAll)
+    std::fill(Flags.begin(), Flags.end(), std::uint8_t{0});
+  else
+    for (std::uint32_t cell : Touched) Flags[cell] = 0;
+  Touched.clear();
+  TouchedAll = false;
 }
 
 int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {

@@ -70,21 +70,25 @@ class CNavGrid {
     float F;
     int Index;
   };
-  // A cell's search state in one word: the search generation it belongs to, the step into
-  // it on its best path so far ((dy + 1) * 3 + (dx + 1)), and whether it has been seen,
-  // closed or marked a goal in that search. A word of an older generation reads as all clear.
+  // A cell's search state in one byte: the step into it on its best path so far
+  // ((dy + 1) * 3 + (dx + 1)), and whether the current search has seen it, closed it or
+  // marked it a goal. Every byte is clear between searches: the cells a search touches are
+  // listed and cleared before the next one (all of them at once past kTouchedKept).
   static constexpr std::uint32_t kClosed = 1;
   static constexpr std::uint32_t kSeen = 2;
   static constexpr std::uint32_t kGoal = 4;
   static constexpr int kStepShift = 3;
   static constexpr std::uint32_t kStepMask = 15u << kStepShift;
-  static constexpr int kGenerationShift = 7;
-  std::uint32_t FlagsOf(size_t cell) const {
-    const std::uint32_t word = Stamp[cell];
-    return (word >> kGenerationShift) == Generation ? word & ((1u << kGenerationShift) - 1) : 0;
-  }
+  static constexpr size_t kTouchedKept = 4096;
+  std::uint32_t FlagsOf(size_t cell) const { return Flags[cell]; }
   void SetFlags(size_t cell, std::uint32_t flags) {
-    Stamp[cell] = (Generation << kGenerationShift) | flags;
+    if (Flags[cell] == 0) {
+      if (Touched.size() < kTouchedKept)
+        Touched.push_back(static_cast<std::uint32_t>(cell));
+      else
+        TouchedAll = true;
+    }
+    Flags[cell] = static_cast<std::uint8_t>(flags);
   }
   struct SCellRange {
     int X0, X1, Y0, Y1;  // inclusive; empty when X0 > X1 or Y0 > Y1
@@ -96,7 +100,7 @@ class CNavGrid {
   bool HasFreeCellIn(const SGroundRect& area) const;
   // The goal grown until it holds a free cell, or none past `max_growth`.
   std::optional<SGroundRect> Reachable(const SGroundRect& goal, float max_growth) const;
-  void NextGeneration();
+  void ClearSearch();  // clears what the last search left in Flags
   // Whether a goal cell of the current search can be reached from `start` at all. A step
   // between free cells that the search allows (no corner cutting) is never needed between
   // cells not already joined side by side, so this is a flood over free side neighbours, kept
@@ -117,13 +121,14 @@ class CNavGrid {
   std::vector<float> BaseCosts;
   // AddWallMargin's rows of cells near a blocked one along the row, a window of rows at a time.
   std::vector<std::uint8_t> WallRows;
-  // A* state, reused between searches; Stamp tells which entries belong to the current one.
+  // A* state, reused between searches; G is valid where Flags says seen.
   std::vector<float> G;
-  std::vector<std::uint32_t> Stamp;
+  std::vector<std::uint8_t> Flags;
+  std::vector<std::uint32_t> Touched;
+  bool TouchedAll = false;
   std::vector<SGroundRect> Targets;       // the goals of the current search, grown
   std::vector<std::uint32_t> TargetGoal;  // which of the goals asked for each target is
   std::vector<OpenEntry> Open;
-  std::uint32_t Generation = 0;
   std::uint64_t CostsVersion = 0;  // grows with every change of the costs
   std::uint64_t ReachVersion = ~std::uint64_t{0};
   int ReachStart = -1;
