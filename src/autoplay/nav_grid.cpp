@@ -49,7 +49,8 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   // The search state of a map of the same size stays: its stamps are older than the next
   // search's generation.
   if (Flags.size() == count) return;
-  G.resize(count);
+  // Sized exactly (a vector grown by resize may take twice what it holds).
+  G.assign(count, 0.0f);
   Flags.assign(count, 0);
   Touched.clear();
   TouchedAll = false;
@@ -64,7 +65,7 @@ void CNavGrid::KeepAsBase() {
   };
   BaseValues.clear();
   BaseCosts.clear();
-  BaseIndex.resize(Costs.size());
+  BaseIndex.assign(Costs.size(), 0);
   std::uint32_t last_bits = 0;
   std::uint8_t last = 0;
   for (size_t i = 0; i < Costs.size(); ++i) {
