@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "platform/engine/log.h"
 
@@ -608,12 +605,6 @@ void World::InstallScene(std::unique_ptr<SceneObject> root, std::string name) {
   ReserveWalks(*SceneRoot);
   Activate(*SceneRoot);
   for (auto& s : Services) s->OnSceneLoaded();
-#if defined(__GLIBC__)
-  // The outgoing scene and the incoming file's document are gone: the pages they leave free
-  // inside the heap go back to the system (a fifth of a millisecond for a level), instead of
-  // staying resident until the heap's top moves.
-  ::malloc_trim(0);
-#endif
 }
 
 // ---- digest ------------------------------------------------------------------------------
