@@ -44,7 +44,11 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   Width = std::max(1, static_cast<int>(std::ceil(size.x / Cell)));
   Height = std::max(1, static_cast<int>(std::ceil(size.y / Cell)));
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
-  Costs.assign(count, 1.0f);
+  Cells = count;
+  Wide = false;
+  std::vector<float>().swap(WideCosts);
+  CostIndex.assign(count, 0);
+  CostValues.assign(1, 1.0f);
   ++CostsVersion;
   // The search state of a map of the same size stays: its stamps are older than the next
   // search's generation.
@@ -56,49 +60,73 @@ void CNavGrid::Reset(glm::vec2 min, glm::vec2 max, float cell_size) {
   TouchedAll = false;
 }
 
-void CNavGrid::KeepAsBase() {
-  // The distinct values by their bits (an infinite cost is one value like any other).
-  const auto bits = [](float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-  };
-  BaseValues.clear();
-  BaseCosts.clear();
-  BaseIndex.assign(Costs.size(), 0);
-  std::uint32_t last_bits = 0;
-  std::uint8_t last = 0;
-  for (size_t i = 0; i < Costs.size(); ++i) {
-    const std::uint32_t b = bits(Costs[i]);
-    if (BaseValues.empty() || b != last_bits) {
-      size_t k = 0;
-      while (k < BaseValues.size() && bits(BaseValues[k]) != b) ++k;
-      if (k == BaseValues.size()) {
-        if (k == 256) {
-          // Too many distinct values for an index: the base is kept whole.
-          BaseIndex.clear();
-          BaseValues.clear();
-          BaseCosts = Costs;
-          return;
-        }
-        BaseValues.push_back(Costs[i]);
-      }
-      last_bits = b;
-      last = static_cast<std::uint8_t>(k);
+namespace {
+std::uint32_t BitsOf(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+}  // namespace
+
+int CNavGrid::Intern(float value) {
+  // By their bits: an infinite cost is one value like any other.
+  const std::uint32_t bits = BitsOf(value);
+  for (size_t k = 0; k < CostValues.size(); ++k)
+    if (BitsOf(CostValues[k]) == bits) return static_cast<int>(k);
+  if (CostValues.size() == 256) return -1;
+  CostValues.push_back(value);
+  return static_cast<int>(CostValues.size() - 1);
+}
+
+void CNavGrid::MakeWide() {
+  WideCosts.resize(Cells);
+  for (size_t i = 0; i < Cells; ++i) WideCosts[i] = CostValues[CostIndex[i]];
+  std::vector<std::uint8_t>().swap(CostIndex);
+  Wide = true;
+}
+
+CNavGrid::SRemap CNavGrid::FreshRemap() {
+  SRemap remap;
+  remap.fill(-1);
+  return remap;
+}
+
+void CNavGrid::AddTo(size_t cell, float extra, SRemap& remap) {
+  if (!Wide) {
+    const std::uint8_t k = CostIndex[cell];
+    if (remap[k] < 0) remap[k] = static_cast<std::int16_t>(Intern(CostValues[k] + extra));
+    if (remap[k] >= 0) {
+      CostIndex[cell] = static_cast<std::uint8_t>(remap[k]);
+      return;
     }
-    BaseIndex[i] = last;
+    MakeWide();
+  }
+  WideCosts[cell] += extra;
+}
+
+void CNavGrid::KeepAsBase() {
+  BaseWide = Wide;
+  if (Wide) {
+    BaseCosts = WideCosts;
+    std::vector<std::uint8_t>().swap(BaseIndex);
+  } else {
+    BaseIndex = CostIndex;
+    BaseValues = CostValues;
+    std::vector<float>().swap(BaseCosts);
   }
 }
 
 void CNavGrid::RestoreBase() {
   ++CostsVersion;
-  if (BaseIndex.empty()) {
-    Costs = BaseCosts;
-    return;
+  Wide = BaseWide;
+  if (Wide) {
+    WideCosts = BaseCosts;
+    std::vector<std::uint8_t>().swap(CostIndex);
+  } else {
+    CostIndex = BaseIndex;
+    CostValues = BaseValues;
+    std::vector<float>().swap(WideCosts);
   }
-  Costs.resize(BaseIndex.size());
-  const float* values = BaseValues.data();
-  for (size_t i = 0; i < BaseIndex.size(); ++i) Costs[i] = values[BaseIndex[i]];
 }
 
 int CNavGrid::IndexOf(glm::vec2 p) const {
@@ -123,7 +151,7 @@ CNavGrid::SCellRange CNavGrid::CellsIn(const SGroundRect& area) const {
 }
 
 void CNavGrid::ForCellsIn(const SGroundRect& area, const auto& visit) const {
-  if (Costs.empty()) return;
+  if (Cells == 0) return;
   const SCellRange r = CellsIn(area);
   for (int y = r.Y0; y <= r.Y1; ++y)
     for (int x = r.X0; x <= r.X1; ++x) visit(y * Width + x);
@@ -131,16 +159,25 @@ void CNavGrid::ForCellsIn(const SGroundRect& area, const auto& visit) const {
 
 void CNavGrid::Block(const SGroundRect& area) {
   ++CostsVersion;
-  ForCellsIn(area, [this](int i) { Costs[static_cast<size_t>(i)] = kInfinity; });
+  if (Cells == 0) return;
+  const int blocked = Wide ? -1 : Intern(kInfinity);
+  if (!Wide && blocked < 0) MakeWide();
+  ForCellsIn(area, [this, blocked](int i) {
+    if (Wide)
+      WideCosts[static_cast<size_t>(i)] = kInfinity;
+    else
+      CostIndex[static_cast<size_t>(i)] = static_cast<std::uint8_t>(blocked);
+  });
 }
 
 void CNavGrid::AddCost(const SGroundRect& area, float extra) {
   ++CostsVersion;
-  ForCellsIn(area, [this, extra](int i) { Costs[static_cast<size_t>(i)] += extra; });
+  SRemap remap = FreshRemap();
+  ForCellsIn(area, [&](int i) { AddTo(static_cast<size_t>(i), extra, remap); });
 }
 
 void CNavGrid::AddWallMargin(float distance, float extra) {
-  if (Costs.empty()) return;
+  if (Cells == 0) return;
   ++CostsVersion;
   const int rings = static_cast<int>(std::ceil(distance / Cell));
   // A cell is near a wall when a blocked cell lies within `rings` cells on both axes: the
@@ -156,9 +193,11 @@ void CNavGrid::AddWallMargin(float distance, float extra) {
   WallRows.assign(static_cast<size_t>(window + 2) * width, 0);
   std::uint8_t* blocked = WallRows.data() + static_cast<size_t>(window) * width;
   std::uint8_t* near = blocked + width;
+  SRemap remap = FreshRemap();
   const auto spread = [&](int row) {
-    const float* costs = Costs.data() + static_cast<size_t>(row) * width;
-    for (size_t x = 0; x < width; ++x) blocked[x] = std::fabs(costs[x]) < kInfinity ? 0 : 1;
+    const size_t first = static_cast<size_t>(row) * width;
+    for (size_t x = 0; x < width; ++x)
+      blocked[x] = std::fabs(CostOf(first + x)) < kInfinity ? 0 : 1;
     std::uint8_t* out = WallRows.data() + static_cast<size_t>(row % window) * width;
     std::fill(out, out + width, std::uint8_t{0});
     for (int dx = -rings; dx <= rings; ++dx) {
@@ -178,21 +217,21 @@ void CNavGrid::AddWallMargin(float distance, float extra) {
       const std::uint8_t* in = WallRows.data() + static_cast<size_t>(from_row % window) * width;
       for (size_t x = 0; x < width; ++x) near[x] |= in[x];
     }
-    float* costs = Costs.data() + static_cast<size_t>(y) * width;
+    const size_t first = static_cast<size_t>(y) * width;
     for (size_t x = 0; x < width; ++x)
-      if (near[x] && std::isfinite(costs[x])) costs[x] += extra;
+      if (near[x] && std::isfinite(CostOf(first + x))) AddTo(first + x, extra, remap);
   }
 }
 
 bool CNavGrid::IsBlocked(glm::vec2 p) const {
-  if (Costs.empty()) return false;
-  return !std::isfinite(Costs[static_cast<size_t>(IndexOf(p))]);
+  if (Cells == 0) return false;
+  return !std::isfinite(CostOf(static_cast<size_t>(IndexOf(p))));
 }
 
 bool CNavGrid::HasFreeCellIn(const SGroundRect& area) const {
   bool found = false;
   ForCellsIn(area, [this, &found](int i) {
-    found = found || std::isfinite(Costs[static_cast<size_t>(i)]);
+    found = found || std::isfinite(CostOf(static_cast<size_t>(i)));
   });
   return found;
 }
@@ -220,7 +259,7 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
                                  std::vector<glm::vec2>& path, size_t& reached, float* cost,
                                  float max_growth) {
   path.clear();
-  if (Costs.empty() || goals.empty()) return false;
+  if (Cells == 0 || goals.empty()) return false;
   ClearSearch();
   Targets.clear();
   TargetGoal.clear();
@@ -229,7 +268,7 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
     if (!target) continue;
     ForCellsIn(*target, [this](int i) {
       const size_t u = static_cast<size_t>(i);
-      if (std::isfinite(Costs[u])) SetFlags(u, FlagsOf(u) | kGoal);
+      if (std::isfinite(CostOf(u))) SetFlags(u, FlagsOf(u) | kGoal);
     });
     Targets.push_back(*target);
     TargetGoal.push_back(static_cast<std::uint32_t>(g));
@@ -251,12 +290,12 @@ bool CNavGrid::FindPathToNearest(glm::vec2 from, std::span<const SGroundRect> go
 }
 
 bool CNavGrid::CanReachAGoal(int start) {
-  const size_t count = Costs.size();
+  const size_t count = Cells;
   if (ReachVersion != CostsVersion || ReachStart != start || Reach.size() != count) {
     ReachVersion = CostsVersion;
     ReachStart = start;
     Reach.assign(count, 0);  // rare: only searches that run long get here
-    const auto free = [this](int i) { return std::isfinite(Costs[static_cast<size_t>(i)]); };
+    const auto free = [this](int i) { return std::isfinite(CostOf(static_cast<size_t>(i))); };
     Flood.clear();
     const auto visit = [&](int i) {
       const size_t u = static_cast<size_t>(i);
@@ -344,12 +383,12 @@ int CNavGrid::Search(int start, std::vector<glm::vec2>& path, float* cost) {
         const int ny = cy + dy;
         if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
         const int next = ny * Width + nx;
-        const float step_cost = Costs[static_cast<size_t>(next)];
+        const float step_cost = CostOf(static_cast<size_t>(next));
         if (!std::isfinite(step_cost)) continue;
         // No corner cutting: a diagonal step needs both side cells free.
         if (dx != 0 && dy != 0 &&
-            (!std::isfinite(Costs[static_cast<size_t>(cy * Width + nx)]) ||
-             !std::isfinite(Costs[static_cast<size_t>(ny * Width + cx)])))
+            (!std::isfinite(CostOf(static_cast<size_t>(cy * Width + nx))) ||
+             !std::isfinite(CostOf(static_cast<size_t>(ny * Width + cx)))))
           continue;
         const float length = (dx != 0 && dy != 0 ? kDiagonal : 1.0f) * Cell;
         const float g = G[cu] + length * step_cost;

@@ -6,6 +6,7 @@
 // and the same grid and query always give the same path (ties go to the lower cell index).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <optional>
@@ -51,7 +52,7 @@ class CNavGrid {
 
   bool IsBlocked(glm::vec2 p) const;
   float GetCellSize() const { return Cell; }
-  bool IsEmpty() const { return Costs.empty(); }
+  bool IsEmpty() const { return Cells == 0; }
 
   // The cheapest path from `from` to a free cell inside `goal`, as cell centres from the cell
   // after the start to the goal cell; `from` itself is not listed. A goal holding no free cell
@@ -113,12 +114,27 @@ class CNavGrid {
   float Cell = 1;
   int Width = 0;
   int Height = 0;
-  std::vector<float> Costs;  // per unit of length; infinite: blocked
-  // The base costs, as an index per cell into the few distinct values they take (walls and
-  // their margins give three); a base of more distinct values is kept whole instead.
+  // The costs per unit of length (infinite: blocked), as an index per cell into the few
+  // distinct values a map holds (walls, their margins, floors and gates give a handful); a
+  // map of more than 256 distinct values holds every cell's value whole (Wide) instead.
+  size_t Cells = 0;
+  std::vector<std::uint8_t> CostIndex;
+  std::vector<float> CostValues;
+  std::vector<float> WideCosts;
+  bool Wide = false;
+  float CostOf(size_t cell) const { return Wide ? WideCosts[cell] : CostValues[CostIndex[cell]]; }
+  // The index of `value` among CostValues, added when new; -1 when there is no room.
+  int Intern(float value);
+  void MakeWide();
+  // Adds `extra` to a cell's cost; `remap` remembers the index each old one became.
+  using SRemap = std::array<std::int16_t, 256>;
+  static SRemap FreshRemap();
+  void AddTo(size_t cell, float extra, SRemap& remap);
+  // The base: the costs as KeepAsBase found them, in the same form.
   std::vector<std::uint8_t> BaseIndex;
   std::vector<float> BaseValues;
   std::vector<float> BaseCosts;
+  bool BaseWide = false;
   // AddWallMargin's rows of cells near a blocked one along the row, a window of rows at a time.
   std::vector<std::uint8_t> WallRows;
   // A* state, reused between searches; G is valid where Flags says seen.

@@ -176,6 +176,21 @@ TEST(NavGrid, ReusedSearchStateAndAKeptBaseFindWhatAFreshMapFinds) {
     EXPECT_EQ(path, expected) << round;
     EXPECT_EQ(cost, expected_cost) << round;
   }
+  // A base of few values, brought back after the costs took many.
+  const auto walls = [](CNavGrid& map) {
+    map.Reset({0, 0}, {60, 60}, 0.5f);
+    map.Block({{10, 30}, {50, 31}});
+    map.AddWallMargin(1.0f, 3.0f);
+  };
+  walls(fresh);
+  ASSERT_TRUE(fresh.FindPath({2, 2}, goal, expected, &expected_cost));
+  walls(reused);
+  reused.KeepAsBase();
+  build(reused);
+  reused.RestoreBase();
+  ASSERT_TRUE(reused.FindPath({2, 2}, goal, path, &cost));
+  EXPECT_EQ(path, expected);
+  EXPECT_EQ(cost, expected_cost);
 }
 
 }  // namespace
