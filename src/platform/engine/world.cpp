@@ -538,9 +538,15 @@ bool World::LoadSceneNow(std::string_view name) {
   // the content makes the incoming root only then, before any of its objects (see
   // NoteObjectMade). The two scenes are never alive together, and a file that cannot be
   // read or parsed still leaves the current scene in place.
-  ReleaseOnNextObject = true;
-  std::unique_ptr<SceneObject> root = ContentState->BuildScene(name, errors);
-  ReleaseOnNextObject = false;
+  std::unique_ptr<SceneObject> root;
+  {
+    struct Arm {
+      bool& Flag;
+      explicit Arm(bool& flag) : Flag(flag) { Flag = true; }
+      ~Arm() { Flag = false; }  // also when the build throws
+    } arm(ReleaseOnNextObject);
+    root = ContentState->BuildScene(name, errors);
+  }
   for (const LoadError& e : errors) Log::Error(e.Format());
   if (!root) {
     if (OutgoingReleased) {
