@@ -290,6 +290,8 @@ void CAutoplayBot::StepLevel() {
   if (game->GetIsGameEnded()) {
     EndTime = Now();
     ReleasePointer();
+    // Nothing is walked to any more: the map goes now, not after the next level has loaded.
+    Pilot.Reset();
     Note(std::string("the level ended: ") + (game->GetIsLevelWin() ? "Win" : "Fail"));
     Phase = EBotPhase::Result;
     Cooldown = 0;

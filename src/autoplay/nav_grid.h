@@ -6,6 +6,7 @@
 // and the same grid and query always give the same path (ties go to the lower cell index).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <optional>
@@ -46,15 +47,12 @@ class CNavGrid {
   void AddWallMargin(float distance, float extra);
   // The costs as they are now become the base that RestoreBase brings back (on the same area:
   // a Reset in between makes the base meaningless).
-  void KeepAsBase() { BaseCosts = Costs; }
-  void RestoreBase() {
-    Costs = BaseCosts;
-    ++CostsVersion;
-  }
+  void KeepAsBase();
+  void RestoreBase();
 
   bool IsBlocked(glm::vec2 p) const;
   float GetCellSize() const { return Cell; }
-  bool IsEmpty() const { return Costs.empty(); }
+  bool IsEmpty() const { return Cells == 0; }
 
   // The cheapest path from `from` to a free cell inside `goal`, as cell centres from the cell
   // after the start to the goal cell; `from` itself is not listed. A goal holding no free cell
@@ -73,13 +71,37 @@ class CNavGrid {
     float F;
     int Index;
   };
-  int IndexOf(glm::vec2 p) const;  // clamped into the grid
+  // A cell's search state in one byte: the step into it on its best path so far
+  // ((dy + 1) * 3 + (dx + 1)), and whether the current search has seen it, closed it or
+  // marked it a goal. Every byte is clear between searches: the cells a search touches are
+  // listed and cleared before the next one (all of them at once past kTouchedKept).
+  static constexpr std::uint32_t kClosed = 1;
+  static constexpr std::uint32_t kSeen = 2;
+  static constexpr std::uint32_t kGoal = 4;
+  static constexpr int kStepShift = 3;
+  static constexpr std::uint32_t kStepMask = 15u << kStepShift;
+  static constexpr size_t kTouchedKept = 4096;
+  std::uint32_t FlagsOf(size_t cell) const { return Flags[cell]; }
+  void SetFlags(size_t cell, std::uint32_t flags) {
+    if (Flags[cell] == 0) {
+      if (Touched.size() < kTouchedKept)
+        Touched.push_back(static_cast<std::uint32_t>(cell));
+      else
+        TouchedAll = true;
+    }
+    Flags[cell] = static_cast<std::uint8_t>(flags);
+  }
+  struct SCellRange {
+    int X0, X1, Y0, Y1;  // inclusive; empty when X0 > X1 or Y0 > Y1
+  };
+  SCellRange CellsIn(const SGroundRect& area) const;  // the cells whose centre lies inside
+  int IndexOf(glm::vec2 p) const;                     // clamped into the grid
   glm::vec2 CenterOf(int index) const;
   void ForCellsIn(const SGroundRect& area, const auto& visit) const;
   bool HasFreeCellIn(const SGroundRect& area) const;
   // The goal grown until it holds a free cell, or none past `max_growth`.
   std::optional<SGroundRect> Reachable(const SGroundRect& goal, float max_growth) const;
-  void NextGeneration();
+  void ClearSearch();  // clears what the last search left in Flags
   // Whether a goal cell of the current search can be reached from `start` at all. A step
   // between free cells that the search allows (no corner cutting) is never needed between
   // cells not already joined side by side, so this is a flood over free side neighbours, kept
@@ -92,20 +114,37 @@ class CNavGrid {
   float Cell = 1;
   int Width = 0;
   int Height = 0;
-  std::vector<float> Costs;  // per unit of length; infinite: blocked
+  // The costs per unit of length (infinite: blocked), as an index per cell into the few
+  // distinct values a map holds (walls, their margins, floors and gates give a handful); a
+  // map of more than 256 distinct values holds every cell's value whole (Wide) instead.
+  size_t Cells = 0;
+  std::vector<std::uint8_t> CostIndex;
+  std::vector<float> CostValues;
+  std::vector<float> WideCosts;
+  bool Wide = false;
+  float CostOf(size_t cell) const { return Wide ? WideCosts[cell] : CostValues[CostIndex[cell]]; }
+  // The index of `value` among CostValues, added when new; -1 when there is no room.
+  int Intern(float value);
+  void MakeWide();
+  // Adds `extra` to a cell's cost; `remap` remembers the index each old one became.
+  using SRemap = std::array<std::int16_t, 256>;
+  static SRemap FreshRemap();
+  void AddTo(size_t cell, float extra, SRemap& remap);
+  // The base: the costs as KeepAsBase found them, in the same form.
+  std::vector<std::uint8_t> BaseIndex;
+  std::vector<float> BaseValues;
   std::vector<float> BaseCosts;
-  std::vector<std::uint8_t> NearWall;  // reused by AddWallMargin
-  std::vector<std::uint8_t> NearWallInRow;
-  // A* state, reused between searches; Stamp tells which entries belong to the current one.
+  bool BaseWide = false;
+  // AddWallMargin's rows of cells near a blocked one along the row, a window of rows at a time.
+  std::vector<std::uint8_t> WallRows;
+  // A* state, reused between searches; G is valid where Flags says seen.
   std::vector<float> G;
-  // The step into each cell on its best path so far: (dy + 1) * 3 + (dx + 1).
-  std::vector<std::uint8_t> StepIn;
-  std::vector<std::uint32_t> Stamp;      // generation * 2, plus 1 once closed
-  std::vector<std::uint32_t> GoalStamp;  // the cell is a goal cell in the current search
-  std::vector<std::uint32_t> GoalOf;     // which goal
-  std::vector<SGroundRect> Targets;      // the goals of the current search, grown
+  std::vector<std::uint8_t> Flags;
+  std::vector<std::uint32_t> Touched;
+  bool TouchedAll = false;
+  std::vector<SGroundRect> Targets;       // the goals of the current search, grown
+  std::vector<std::uint32_t> TargetGoal;  // which of the goals asked for each target is
   std::vector<OpenEntry> Open;
-  std::uint32_t Generation = 0;
   std::uint64_t CostsVersion = 0;  // grows with every change of the costs
   std::uint64_t ReachVersion = ~std::uint64_t{0};
   int ReachStart = -1;

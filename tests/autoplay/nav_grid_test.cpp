@@ -137,5 +137,61 @@ TEST(NavGrid, FarUnreachableGoalsAreGivenUpAndARebuiltMapIsSeenAfresh) {
   EXPECT_FALSE(reach({70.75f, 75}, SGroundRect::Around({5, 5}, 1)));
 }
 
+// The map reuses its search state and keeps its base compactly; neither may change a path.
+// The base here holds more distinct costs than it keeps by index, and one search walks far
+// more cells than the list of touched cells keeps.
+TEST(NavGrid, ReusedSearchStateAndAKeptBaseFindWhatAFreshMapFinds) {
+  const auto build = [](CNavGrid& map) {
+    map.Reset({0, 0}, {60, 60}, 0.5f);
+    for (int i = 0; i < 300; ++i) {
+      const float x = static_cast<float>(i % 30) * 2;
+      const float y = static_cast<float>(i / 30) * 6;
+      map.AddCost({{x, y}, {x + 1.5f, y + 4}}, 1 + 0.37f * static_cast<float>(i));
+    }
+    map.Block({{10, 30}, {50, 31}});
+    map.AddWallMargin(1.0f, 3.0f);
+  };
+  const SGroundRect goal = SGroundRect::Around({55, 58}, 0.5f);
+  CNavGrid fresh;
+  build(fresh);
+  std::vector<glm::vec2> expected;
+  float expected_cost = 0;
+  ASSERT_TRUE(fresh.FindPath({2, 2}, goal, expected, &expected_cost));
+
+  CNavGrid reused;
+  build(reused);
+  reused.KeepAsBase();
+  std::vector<glm::vec2> path;
+  float cost = 0;
+  // Two goals: a plain flood of costs across most of the map.
+  const SGroundRect far[2] = {SGroundRect::Around({58, 2}, 0.5f),
+                              SGroundRect::Around({2, 58}, 0.5f)};
+  size_t reached = 0;
+  ASSERT_TRUE(reused.FindPathToNearest({30, 50}, far, path, reached));
+  reused.AddCost({{0, 0}, {60, 60}}, 100);
+  reused.Block({{0, 20}, {60, 21}});
+  reused.RestoreBase();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(reused.FindPath({2, 2}, goal, path, &cost)) << round;
+    EXPECT_EQ(path, expected) << round;
+    EXPECT_EQ(cost, expected_cost) << round;
+  }
+  // A base of few values, brought back after the costs took many.
+  const auto walls = [](CNavGrid& map) {
+    map.Reset({0, 0}, {60, 60}, 0.5f);
+    map.Block({{10, 30}, {50, 31}});
+    map.AddWallMargin(1.0f, 3.0f);
+  };
+  walls(fresh);
+  ASSERT_TRUE(fresh.FindPath({2, 2}, goal, expected, &expected_cost));
+  walls(reused);
+  reused.KeepAsBase();
+  build(reused);
+  reused.RestoreBase();
+  ASSERT_TRUE(reused.FindPath({2, 2}, goal, path, &cost));
+  EXPECT_EQ(path, expected);
+  EXPECT_EQ(cost, expected_cost);
+}
+
 }  // namespace
 }  // namespace entourage

@@ -3,13 +3,35 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <unordered_set>
 
 #include "platform/engine/transform_math.h"
 #include "platform/engine/world.h"
 
 namespace engine {
 
-SceneObject::SceneObject(World& world, std::string name) : Owner(&world) { Name = std::move(name); }
+const std::string& SharedTag::Untagged() {
+  // Never destroyed: objects torn down late in the process may still read it.
+  static const std::string& untagged = *new std::string("Untagged");
+  return untagged;
+}
+
+SharedTag& SharedTag::operator=(std::string text) {
+  if (text == Untagged()) {
+    Text = &Untagged();
+    return *this;
+  }
+  // Node-based: a text's place never moves while others are added. Never destroyed, like
+  // Untagged.
+  static auto& texts = *new std::unordered_set<std::string>;
+  Text = &*texts.insert(std::move(text)).first;
+  return *this;
+}
+
+SceneObject::SceneObject(World& world, std::string name) : Owner(&world) {
+  Name = std::move(name);
+  world.NoteObjectMade();
+}
 
 SceneObject::~SceneObject() {
   // Children and components go first so their Refs read as null before ours.

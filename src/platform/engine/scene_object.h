@@ -18,6 +18,18 @@
 
 namespace engine {
 
+// A tag: one shared copy of each distinct text for the whole run (a level holds thousands
+// of objects and a handful of tags).
+class SharedTag {
+ public:
+  SharedTag& operator=(std::string text);
+  const std::string& Get() const { return *Text; }
+
+ private:
+  static const std::string& Untagged();
+  const std::string* Text = &Untagged();
+};
+
 class World;
 
 class SceneObject final : public Object {
@@ -31,9 +43,9 @@ class SceneObject final : public Object {
   World& GetWorld() const { return *Owner; }
 
   // Tag and layer.
-  const std::string& GetTag() const { return Tag; }
+  const std::string& GetTag() const { return Tag.Get(); }
   void SetTag(std::string tag) { Tag = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return Tag == tag; }
+  bool CompareTag(std::string_view tag) const { return Tag.Get() == tag; }
   int GetLayer() const { return Layer; }
   void SetLayer(int layer);
 
@@ -181,7 +193,7 @@ class SceneObject final : public Object {
   SceneObject* Parent = nullptr;
   std::vector<std::unique_ptr<SceneObject>> Children;
   std::vector<std::unique_ptr<Component>> Components;
-  std::string Tag = "Untagged";
+  SharedTag Tag;
   int Layer = 0;
   bool ActiveSelf = true;
   bool ActiveInHierarchy = false;  // true once attached under an active root

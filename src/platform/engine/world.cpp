@@ -534,14 +534,48 @@ void World::ProcessSceneLoad() {
 
 bool World::LoadSceneNow(std::string_view name) {
   std::vector<LoadError> errors;
-  std::unique_ptr<SceneObject> root = ContentState->BuildScene(name, errors);
+  // The outgoing scene is released once the incoming file proved readable and well formed:
+  // the content makes the incoming root only then, before any of its objects (see
+  // NoteObjectMade). The two scenes are never alive together, and a file that cannot be
+  // read or parsed still leaves the current scene in place.
+  std::unique_ptr<SceneObject> root;
+  {
+    struct Arm {
+      bool& Flag;
+      explicit Arm(bool& flag) : Flag(flag) { Flag = true; }
+      ~Arm() { Flag = false; }  // also when the build throws
+    } arm(ReleaseOnNextObject);
+    root = ContentState->BuildScene(name, errors);
+  }
   for (const LoadError& e : errors) Log::Error(e.Format());
   if (!root) {
+    if (OutgoingReleased) {
+      // Not reached with the content as it is (a root once made is returned): the scene is
+      // gone already, so the world goes on with the empty one that stands in for it.
+      Log::Error("scene: \"" + std::string(name) + "\" was not loaded; the scene is empty");
+      InstallScene(MakeRoot(*this, "Scene"), std::string(name));
+      return false;
+    }
     Log::Error("scene: \"" + std::string(name) + "\" was not loaded; the current scene stays");
     return false;
   }
   ReplaceScene(std::move(root), std::string(name));
   return true;
+}
+
+void World::ReleaseOutgoingScene() {
+  ReleaseOnNextObject = false;  // the teardown's hooks may make objects of their own
+  OutgoingReleased = true;
+  NoteStructureChange();
+  for (auto& s : Services) s->OnSceneUnloading();
+  TearDown(*SceneRoot);
+  SceneRoot.reset();
+  DestroyObjects.clear();
+  DestroyComponents.clear();
+  // Until the incoming scene is installed, objects made in the scene land in a stand-in
+  // root (inactive: nothing there runs) that goes with the install.
+  SceneRoot = MakeRoot(*this, "Scene");
+  SceneRoot->RootFlag = true;
 }
 
 void World::LoadSceneNow(std::string_view name,
@@ -554,12 +588,19 @@ void World::LoadSceneNow(std::string_view name,
 }
 
 void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
-  NoteStructureChange();
-  for (auto& s : Services) s->OnSceneUnloading();
-  TearDown(*SceneRoot);
-  SceneRoot.reset();
-  DestroyObjects.clear();
-  DestroyComponents.clear();
+  if (!OutgoingReleased) {
+    NoteStructureChange();
+    for (auto& s : Services) s->OnSceneUnloading();
+    TearDown(*SceneRoot);
+    SceneRoot.reset();
+    DestroyObjects.clear();
+    DestroyComponents.clear();
+  }
+  InstallScene(std::move(root), std::move(name));
+}
+
+void World::InstallScene(std::unique_ptr<SceneObject> root, std::string name) {
+  OutgoingReleased = false;
   SceneRoot = std::move(root);
   SceneRoot->RootFlag = true;
   SceneRoot->ActiveSelf = true;

@@ -197,6 +197,12 @@ class World {
   void NoteWatchedLayerChange(SceneObject& object) {
     for (auto& service : Services) service->OnWatchedLayerChanged(object);
   }
+  // Every scene object calls this as it is made: during a scene load, the first object the
+  // content makes is the incoming root, made once the file is read and parsed, and the
+  // outgoing scene is released then, before the incoming one is built.
+  void NoteObjectMade() {
+    if (ReleaseOnNextObject) ReleaseOutgoingScene();
+  }
 
  private:
   std::uint64_t HierarchyVersion = 0;
@@ -226,6 +232,8 @@ class World {
   };
   void CompactTickList();
   void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
+  void ReleaseOutgoingScene();  // the unload half of a scene load: hooks, then free
+  void InstallScene(std::unique_ptr<SceneObject> root, std::string name);
   void ValidateObject(const SceneObject& object, const SceneObject* parent, size_t& created,
                       std::vector<std::string>& broken) const;
   struct Pose {
@@ -258,6 +266,8 @@ class World {
   bool QuitRequested = false;
   bool QuitDelivered = false;
   bool TickListDirty = false;
+  bool ReleaseOnNextObject = false;  // a scene load is building its incoming scene
+  bool OutgoingReleased = false;     // the outgoing scene is gone; a stand-in root is in place
   bool ValidateEveryFrame = false;
   World* PreviousCurrent = nullptr;
 };

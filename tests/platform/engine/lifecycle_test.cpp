@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/world.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -49,12 +52,23 @@ class RoutineTracer : public Tracer {
   }
 };
 
+// Notes when a scene load reads its fields: when the incoming scene is built.
+class ReadTracer : public Tracer {
+  ENGINE_TYPE(ReadTracer)
+ public:
+  void Describe(Fields& f) override {
+    Tracer::Describe(f);
+    Note("read");
+  }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gTrace = &Trace;
     TypeRegistry::Global().Register<Tracer>();
     TypeRegistry::Global().Register<RoutineTracer>();
+    TypeRegistry::Global().Register<ReadTracer>();
   }
   void TearDown() override { gTrace = nullptr; }
   std::vector<std::string> Trace;
@@ -266,6 +280,40 @@ TEST_F(LifecycleTest, WalkStartedByAHookInsideAWalkKeepsBothInOrder) {
                        "d1.OnCreate", "d1.OnActivate", "d2.OnCreate", "d2.OnActivate",
                        "d3.OnCreate", "d3.OnActivate", "d4.OnCreate", "d4.OnActivate",
                        "a.OnDeactivate", "b.OnDeactivate", "c.OnDeactivate", "root.OnDeactivate"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadReleasesTheOutgoingSceneBeforeBuildingTheIncomingOne) {
+  // The two scenes are never alive together: the outgoing one is torn down once the incoming
+  // file proved readable, before its first field is read. A file that cannot be read or
+  // parsed leaves the current scene untouched.
+  const std::string dir = entourage::test::FreshTempDir("lifecycle-load");
+  std::filesystem::create_directories(dir + "/scenes");
+  const auto write = [&](const char* name, const char* text) {
+    std::ofstream(dir + "/scenes/" + name + ".json") << text;
+  };
+  write("Old",
+        R"({"objects": [{"name": "Old", "components": [{"type": "Tracer", "Label": "old"}]}]})");
+  write(
+      "New",
+      R"({"objects": [{"name": "New", "components": [{"type": "ReadTracer", "Label": "new"}]}]})");
+  write("Broken", R"({"objects": [{"name": oops]})");
+  write("NoList", R"({"things": []})");
+  World world(dir);
+  ASSERT_TRUE(world.LoadSceneNow("Old"));
+  Trace.clear();
+  for (const char* refused : {"Broken", "NoList", "Missing"}) {
+    EXPECT_FALSE(world.LoadSceneNow(refused)) << refused;
+    EXPECT_TRUE(world.FindByPath("/Old")) << refused;
+    EXPECT_EQ(world.GetActiveSceneName(), "Old") << refused;
+  }
+  EXPECT_TRUE(Trace.empty());
+  ASSERT_TRUE(world.LoadSceneNow("New"));
+  EXPECT_EQ(Trace, (std::vector<std::string>{"old.OnDeactivate", "old.OnDestroy", "new.read",
+                                             "new.OnCreate", "new.OnActivate"}));
+  EXPECT_FALSE(world.FindByPath("/Old"));
+  EXPECT_TRUE(world.FindByPath("/New"));
+  EXPECT_EQ(world.GetActiveSceneName(), "New");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
