@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/anim/anim_service.h"
 #include "platform/anim/register.h"
 #include "platform/engine/scene_object.h"
 #include "support/test_world.h"
@@ -404,6 +407,69 @@ TEST_F(AnimatorTest, BehavioursGetEnterUpdateAndExitInOrderWithTheirLayer) {
   Animator* other = MakeAnimator(&c);
   EXPECT_NE(other->GetBehaviour<Journal>(), a->GetBehaviour<Journal>());
   EXPECT_NE(other->GetBehaviour<Journal>(), nullptr);
+}
+
+// Idle bodies sleep through the animation pass; what anybody can read of them, and what their
+// transitions and events do once something changes, is what evaluating them every frame gives.
+TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
+  auto run = [this](bool sleep_allowed, size_t& most_asleep) {
+    AnimService::SleepAllowed = sleep_allowed;
+    entourage::test::TestWorld w;
+    InstallAnim(w.World);
+    auto* service = w.World.GetService<AnimService>();
+    auto& c = *Controllers.emplace_back(std::make_unique<AnimatorController>());
+    c.Parameters = {{"Walk", K::Bool, 0}, {"Pace", K::Float, 1}};
+    AnimatorLayerDef layer;
+    layer.States = {State("Idle", 2, true), State("Walk", 0.7f, true, {{0.5f, "Step"}})};
+    layer.States[1].SpeedParameter = "Pace";
+    layer.Transitions = {Transition("Idle", "Walk", {{"Walk", M::If, 0}}),
+                         Transition("Walk", "Idle", {{"Walk", M::IfNot, 0}})};
+    c.Layers = {layer};
+    std::vector<Animator*> bodies;
+    for (int i = 0; i < 4; ++i) {
+      auto* a = w.Make("Body")->AddComponent<Animator>();
+      a->Controller = &c;
+      bodies.push_back(a);
+    }
+    std::vector<std::string> seen;
+    auto look = [&] {
+      most_asleep = std::max(most_asleep, service->SleepingCount());
+      for (Animator* a : bodies) {
+        const AnimatorStateInfo info = a->GetCurrentState();
+        std::uint32_t bits;
+        std::memcpy(&bits, &info.NormalizedTime, sizeof bits);
+        seen.push_back(std::string(info.Name) + " " + std::to_string(bits));
+      }
+    };
+    w.Step(90);
+    look();
+    w.Step(37);
+    bodies[1]->Speed = 0.5f;  // written straight into the field
+    w.Step(20);
+    look();
+    bodies[2]->SetBool("Walk", true);
+    w.Step(30);
+    look();
+    bodies[2]->SetBool("Walk", false);
+    bodies[3]->GetSceneObject().SetActive(false);
+    w.Step(45);
+    look();
+    bodies[3]->GetSceneObject().SetActive(true);
+    auto* log = bodies[0]->GetSceneObject().AddComponent<EventLog>();
+    bodies[0]->SetBool("Walk", true);
+    w.Step(50);
+    look();
+    for (const std::string& heard : log->Heard) seen.push_back(heard);
+    AnimService::SleepAllowed = true;
+    return seen;
+  };
+  size_t asleep_with = 0, asleep_without = 0;
+  const std::vector<std::string> with_sleep = run(true, asleep_with);
+  const std::vector<std::string> without_sleep = run(false, asleep_without);
+  EXPECT_EQ(with_sleep, without_sleep);
+  EXPECT_GT(asleep_with, 0u);
+  EXPECT_EQ(asleep_without, 0u);
+  EXPECT_GT(with_sleep.size(), 20u);  // the walker heard its steps
 }
 
 }  // namespace
