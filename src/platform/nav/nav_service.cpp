@@ -72,7 +72,10 @@ const glm::mat4& NavService::InverseOf(const glm::mat4& m) {
 void NavService::Add(NavAgent& agent) {
   if (agent.Registered) return;
   agent.Registered = true;
+  agent.Service = this;
+  agent.ServiceSlot = Agents.size();
   Agents.emplace_back(&agent);
+  Raw.push_back(&agent);
 }
 
 size_t NavService::AgentCount() const {
@@ -83,9 +86,16 @@ size_t NavService::AgentCount() const {
 void NavService::OnAfterFrameTicks() { Step(static_cast<float>(Owner.GetTime().GetDeltaTime())); }
 
 void NavService::Compact() {
-  Agents.erase(
-      std::remove_if(Agents.begin(), Agents.end(), [](const Ref<NavAgent>& r) { return !r; }),
-      Agents.end());
+  size_t out = 0;
+  for (size_t i = 0; i < Agents.size(); ++i) {
+    NavAgent* agent = Raw[i];
+    if (!agent || !Agents[i]) continue;
+    agent->ServiceSlot = out;
+    Raw[out] = agent;
+    Agents[out++] = std::move(Agents[i]);
+  }
+  Agents.resize(out);
+  Raw.resize(out);
 }
 
 void NavService::Step(float dt) {
@@ -106,11 +116,10 @@ void NavService::Step(float dt) {
   const size_t count = Agents.size();
   for (size_t k = 0; k < count; ++k) {
     if (k + kAhead < count)
-      if (const NavAgent* far = Agents[k + kAhead].Get()) __builtin_prefetch(far);
+      if (const NavAgent* far = Raw[k + kAhead]) __builtin_prefetch(far);
     if (k + kAhead / 2 < count)
-      if (const NavAgent* near = Agents[k + kAhead / 2].Get())
-        __builtin_prefetch(&near->GetSceneObject());
-    NavAgent* agent = Agents[k].Get();
+      if (const NavAgent* near = Raw[k + kAhead / 2]) __builtin_prefetch(&near->GetSceneObject());
+    NavAgent* agent = Raw[k];
     if (!agent) {
       gone = true;
     } else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued()) {

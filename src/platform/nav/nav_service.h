@@ -33,6 +33,7 @@ class NavService final : public WorldService {
   void Step(float dt);
 
  private:
+  friend class NavAgent;
   void Steer(NavAgent& agent, size_t i, float dt);
   void Separate();
   void Apply(NavAgent& agent, size_t i, float dt);
@@ -42,6 +43,9 @@ class NavService final : public WorldService {
 
   World& Owner;
   std::vector<Ref<NavAgent>> Agents;  // registration order; null once destroyed
+  // Parallel to Agents: the agent itself until it is destroyed (its destructor clears its
+  // entry), so the per-step pass reads no Ref.
+  std::vector<NavAgent*> Raw;
   // Per-step scratch, indexed like Active; kept so a steady frame allocates nothing.
   std::vector<NavAgent*> Active;
   std::vector<glm::vec2> Start;
