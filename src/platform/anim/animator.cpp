@@ -77,11 +77,18 @@ bool Animator::Quiet() const {
     for (int index : def.States[ls.State].Transitions)
       if (may_fire(index)) return false;
   }
-  // Nobody hears the clip events.
-  for (const auto& component : GetSceneObject().GetComponents())
-    if (!component->IsDestroyQueued() &&
-        dynamic_cast<const AnimationEventReceiver*>(component.get()))
-      return false;
+  // Nobody hears the clip events the current states send.
+  for (const auto& component : GetSceneObject().GetComponents()) {
+    if (component->IsDestroyQueued()) continue;
+    const auto* receiver = dynamic_cast<const AnimationEventReceiver*>(component.get());
+    if (!receiver) continue;
+    if (receiver->HearsEvent(kClipEndEvent)) return false;
+    for (size_t layer = 0; layer < Layers.size(); ++layer) {
+      if (Layers[layer].State < 0) continue;
+      for (const AnimationEventDef& e : c.Layers[layer].States[Layers[layer].State].Events)
+        if (receiver->HearsEvent(e.Function)) return false;
+    }
+  }
   return true;
 }
 
