@@ -86,6 +86,17 @@ class LeaveAtOnce : public StateBehaviour {
   int Calls = 0;
 };
 
+// Hears only the fall's relay event, as the bodies' relays do.
+class HearsRelayOnly : public Component, public AnimationEventReceiver {
+  ENGINE_TYPE(HearsRelayOnly)
+ public:
+  int Heard = 0;
+  void OnAnimationEvent(std::string_view function, std::string_view) override {
+    if (function == "Relay") ++Heard;
+  }
+  bool HearsEvent(std::string_view function) const override { return function == "Relay"; }
+};
+
 // Gets up at the end of the fall, from inside the event, as the player's relay does.
 class GetUpOnFallEnd : public Component, public AnimationEventReceiver {
   ENGINE_TYPE(GetUpOnFallEnd)
@@ -431,6 +442,8 @@ TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
       a->Controller = &c;
       bodies.push_back(a);
     }
+    // A receiver deaf to everything the idle clip sends: its body still sleeps.
+    auto* picky = bodies[1]->GetSceneObject().AddComponent<HearsRelayOnly>();
     std::vector<std::string> seen;
     auto look = [&] {
       most_asleep = std::max(most_asleep, service->SleepingCount());
@@ -460,6 +473,7 @@ TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
     w.Step(50);
     look();
     for (const std::string& heard : log->Heard) seen.push_back(heard);
+    seen.push_back("picky heard " + std::to_string(picky->Heard));
     AnimService::SleepAllowed = true;
     return seen;
   };
@@ -467,7 +481,7 @@ TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
   const std::vector<std::string> with_sleep = run(true, asleep_with);
   const std::vector<std::string> without_sleep = run(false, asleep_without);
   EXPECT_EQ(with_sleep, without_sleep);
-  EXPECT_GT(asleep_with, 0u);
+  EXPECT_EQ(asleep_with, 4u);  // the picky receiver's body too
   EXPECT_EQ(asleep_without, 0u);
   EXPECT_GT(with_sleep.size(), 20u);  // the walker heard its steps
 }
