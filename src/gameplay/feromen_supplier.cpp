@@ -39,6 +39,8 @@ void CFeromenSupplier::OnCreate() {
       engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
   // Every follower subscribes to the fall when it joins: room for a large crowd up front.
   OnFall.Reserve(CProductSpecificLevelManager::kFollowerRoom);
+  // And for as many bystanders in reach at once: the query's list never grows in a frame.
+  Reached.reserve(CProductSpecificLevelManager::kFollowerRoom);
 }
 
 void CFeromenSupplier::Operations(engine::OpTable& ops) {

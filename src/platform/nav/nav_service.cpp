@@ -199,6 +199,17 @@ void NavService::Separate() {
   for (float r : Radii) max_radius = std::max(max_radius, r);
   if (max_radius <= 0) return;
   const float cell = 2 * max_radius;
+  if (n > ReservedFor) {
+    // The grid of the agents taken in holds some of the agents at a time, a different some
+    // each step: room for all of them at once, so a steady crowd allocates nothing.
+    ReservedFor = n;
+    Members.reserve(n);
+    Joins.reserve(n);
+    Standing.reserve(n);
+    Crowded.reserve(n);
+    Grid.Reserve(n, 0);
+    StandingGrid.Reserve(n, 0);
+  }
   SortStanding(cell);
   // Taken in: every agent not standing as the standing grid has it, every standing one with
   // another in reach, and every standing one in reach of an agent taken in for the first reason.
@@ -278,6 +289,8 @@ void NavService::BuildStanding(float cell) {
   StandingGrid.Build(Start, Members, cell);
   StandingCell = cell;
   StandingBuilt = true;
+  // The agents taken in stand inside the area of the standing ones, mostly.
+  Grid.Reserve(0, StandingGrid.RankCellCount());
   // Standing agents in reach of one another push each other: they are always taken in.
   Crowded.clear();
   Joins.assign(n, 0);

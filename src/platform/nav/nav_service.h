@@ -86,6 +86,7 @@ class NavService final : public WorldService {
   std::vector<std::uint8_t> InStanding;
   std::vector<std::uint32_t> Crowded;  // standing agents with another standing one in reach
   float StandingCell = 0;
+  size_t ReservedFor = 0;  // the agent count the scratch and the grids have room for
   bool StandingBuilt = false;
   glm::mat4 InverseFor{1};
   glm::mat4 Inverse{1};

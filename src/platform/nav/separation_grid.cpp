@@ -7,6 +7,15 @@
 
 namespace engine {
 
+void SeparationGrid::Reserve(size_t points, size_t rank_cells) {
+  Entries.reserve(points);
+  Scratch.reserve(points);
+  Indices.reserve(points);
+  Cells.reserve(points);
+  Slots.reserve(std::bit_ceil(std::max<size_t>(2 * points, 2)));
+  if (RankCells.size() < rank_cells) RankCells.resize(rank_cells, kEmptySlot);
+}
+
 void SeparationGrid::Begin(float cell) {
   if (Dense)
     for (const Cell& c : Cells) RankCells[c.Rank] = kEmptySlot;
@@ -59,7 +68,10 @@ void SeparationGrid::Finish() {
   }
   if (Dense) {
     const std::uint64_t area = Area.Columns * Area.Rows;
-    if (RankCells.size() < area) RankCells.resize(area, kEmptySlot);
+    // Grown by half again at least, so a crowd spreading out step by step reallocates rarely.
+    if (RankCells.size() < area)
+      RankCells.resize(std::max<std::uint64_t>(area, RankCells.size() + RankCells.size() / 2),
+                       kEmptySlot);
     for (size_t c = 0; c < Cells.size(); ++c)
       RankCells[Cells[c].Rank] = static_cast<std::uint32_t>(c);
     return;

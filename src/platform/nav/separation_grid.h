@@ -59,6 +59,11 @@ class SeparationGrid {
     }
   }
 
+  // Room for builds of up to `points` points, and a rank table of `rank_cells`, so that such
+  // builds allocate nothing.
+  void Reserve(size_t points, size_t rank_cells);
+  size_t RankCellCount() const { return RankCells.size(); }
+
   // Occupied cells of the last build (for tests).
   size_t CellCount() const { return Cells.size(); }
 
