@@ -1,7 +1,6 @@
 #include "platform/anim/anim_service.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/anim/animator.h"
 
@@ -48,11 +47,19 @@ void AnimService::Step(float dt) {
   // Animators created by event or behaviour code during the pass start next frame.
   const size_t count = Animators.size();
   bool gone = false;
+  if (Dts.size() >= kDtHistory) {
+    // Every sleeper's clip times brought up to now, so the history can start again.
+    for (Animator* sleeper : Sleepers)
+      if (sleeper) sleeper->CatchUp();
+    Dts.clear();
+    DtBase = Steps;
+  }
+  if (Dts.capacity() < kDtHistory) Dts.reserve(kDtHistory);
   ++Steps;
+  Dts.push_back(dt);
   InPass = true;
-  // A frame of another length, or a component added or removed anywhere (an event receiver
-  // may have come), wakes every sleeper as the pass reaches it.
-  const bool same_dt = std::memcmp(&dt, &SleepDt, sizeof dt) == 0;
+  // A component added or removed anywhere (an event receiver may have come) wakes every
+  // sleeper as the pass reaches it.
   const std::uint64_t structure = Owner.GetStructureVersion();
   const bool same_structure = structure == SeenStructure;
   // The animators a few places ahead are asked for (a live one's memory only; a prefetch
@@ -69,7 +76,7 @@ void AnimService::Step(float dt) {
       }
     }
     if (Animator* sleeper = Sleepers[i]) {
-      if (same_dt && same_structure && sleeper->StillAsleep()) continue;
+      if (same_structure && sleeper->StillAsleep()) continue;
       sleeper->Wake();
     }
     if (i + kAhead / 2 < count && !Sleepers[i + kAhead / 2])
@@ -84,7 +91,6 @@ void AnimService::Step(float dt) {
     }
   }
   InPass = false;
-  SleepDt = dt;
   SeenStructure = structure;
   if (gone) Compact();
 }

@@ -7,8 +7,7 @@
 // that (its controller, speed, destruction), and its clip time is caught up on waking, or
 // whenever it is asked for, by the same additions the skipped evaluations would have made.
 // Anything that could make an evaluation do more wakes it first: a parameter written, a state
-// played, the animator switched off, a component added anywhere (a receiver may have come) or
-// a frame of another length.
+// played, the animator switched off, or a component added anywhere (a receiver may have come).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +41,7 @@ class AnimService final : public WorldService {
   friend class Animator;
   // The evaluations a sleeping animator in `slot`, asleep since step `since`, has skipped.
   std::uint64_t SkippedSince(std::uint64_t since, size_t slot) const;
+  float DeltaOf(std::uint64_t step) const { return Dts[step - DtBase - 1]; }
   void Compact();
 
   World& Owner;
@@ -51,7 +51,11 @@ class AnimService final : public WorldService {
   std::vector<Animator*> Sleepers;
   size_t Asleep = 0;
   std::uint64_t Steps = 0;  // passes begun
-  float SleepDt = 0;        // the frame delta of every pass since the sleepers fell asleep
+  // The frame delta of each pass after pass DtBase; every sleeper's clip times are current
+  // up to DtBase at least. Once it is full, every sleeper is caught up and it starts again.
+  static constexpr size_t kDtHistory = 128;
+  std::vector<float> Dts;
+  std::uint64_t DtBase = 0;
   bool InPass = false;
   size_t PassSlot = 0;  // during a pass: the slot being evaluated
   std::uint64_t SeenStructure = 0;

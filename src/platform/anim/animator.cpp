@@ -120,16 +120,19 @@ void Animator::CatchUp() {
   SleptAt += skipped;
   const AnimatorCompiled* c = Compiled();
   if (skipped == 0 || !c) return;
-  const float dt = Service->SleepDt;
+  const std::uint64_t first = SleptAt - skipped + 1;  // the first pass skipped
   for (size_t layer = 0; layer < Layers.size(); ++layer) {
     LayerState& ls = Layers[layer];
     if (ls.State < 0) continue;
     const AnimatorCompiledState& s = c->Layers[layer].States[ls.State];
     double rate = static_cast<double>(SleptSpeed) * s.Speed / s.Length;
     if (s.SpeedParameter >= 0) rate *= Values[s.SpeedParameter].F;
-    if (!(rate > 0) || !std::isfinite(rate) || !(dt > 0)) rate = 0;
+    const bool plays = rate > 0 && std::isfinite(rate);
     double time = ls.Time;
-    for (std::uint64_t k = 0; k < skipped; ++k) time = time + rate * dt;
+    for (std::uint64_t step = first; step <= SleptAt; ++step) {
+      const float dt = Service->DeltaOf(step);
+      time = time + (plays && dt > 0 ? rate : 0.0) * dt;
+    }
     ls.Time = time;
   }
 }

@@ -456,6 +456,9 @@ TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
     };
     w.Step(90);
     look();
+    // Frames of changing length, longer than the service's history of them.
+    for (int k = 0; k < 300; ++k) service->Step(0.011f + 0.0017f * static_cast<float>(k % 7));
+    look();
     w.Step(37);
     bodies[1]->Speed = 0.5f;  // written straight into the field
     w.Step(20);
