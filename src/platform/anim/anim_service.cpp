@@ -58,8 +58,8 @@ void AnimService::Step(float dt) {
   ++Steps;
   Dts.push_back(dt);
   InPass = true;
-  // A component added or removed anywhere (an event receiver may have come) wakes every
-  // sleeper as the pass reaches it.
+  // After a component was added or removed anywhere, each sleeper looks again for an event
+  // receiver on its object that hears its clips.
   const std::uint64_t structure = Owner.GetStructureVersion();
   const bool same_structure = structure == SeenStructure;
   // The animators a few places ahead are asked for (a live one's memory only; a prefetch
@@ -76,7 +76,7 @@ void AnimService::Step(float dt) {
       }
     }
     if (Animator* sleeper = Sleepers[i]) {
-      if (same_structure && sleeper->StillAsleep()) continue;
+      if (sleeper->StillAsleep() && (same_structure || sleeper->Unheard())) continue;
       sleeper->Wake();
     }
     if (i + kAhead / 2 < count && !Sleepers[i + kAhead / 2])

@@ -2,12 +2,13 @@
 // the order the animators were created (or found when the service was installed).
 //
 // An animator whose evaluation does nothing but move its clip's time on (a bystander standing
-// idle: no behaviours on its state, no event receivers on its object, no transition whose
-// conditions hold) sleeps: the pass skips it after a look at the few fields that could change
-// that (its controller, speed, destruction), and its clip time is caught up on waking, or
-// whenever it is asked for, by the same additions the skipped evaluations would have made.
+// idle: no behaviours on its state, no event receiver on its object that hears its clips, no
+// transition whose conditions hold) sleeps: the pass skips it after a look at the few fields
+// that could change that (its controller, speed, destruction), and its clip times are caught up
+// when anything calls it, by the same additions the skipped evaluations would have made.
 // Anything that could make an evaluation do more wakes it first: a parameter written, a state
-// played, the animator switched off, or a component added anywhere (a receiver may have come).
+// played, the animator switched off, or an event receiver that hears its clips added to its
+// object.
 #pragma once
 
 #include <cstdint>

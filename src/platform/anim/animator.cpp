@@ -77,7 +77,12 @@ bool Animator::Quiet() const {
     for (int index : def.States[ls.State].Transitions)
       if (may_fire(index)) return false;
   }
-  // Nobody hears the clip events the current states send.
+  return Unheard();
+}
+
+// Nobody on the object hears the clip events the current states send.
+bool Animator::Unheard() const {
+  const AnimatorCompiled& c = *Compiled();
   for (const auto& component : GetSceneObject().GetComponents()) {
     if (component->IsDestroyQueued()) continue;
     const auto* receiver = dynamic_cast<const AnimationEventReceiver*>(component.get());

@@ -112,6 +112,7 @@ class Animator : public Component {
   // falling asleep after an evaluation; whether nothing the pass can see woke it; waking,
   // with the clip times caught up first.
   bool Quiet() const;
+  bool Unheard() const;
   void Sleep();
   bool StillAsleep() const;
   void Wake();

@@ -471,11 +471,15 @@ TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
     w.Step(45);
     look();
     bodies[3]->GetSceneObject().SetActive(true);
+    w.Step(5);  // asleep again after the look
+    // A receiver that hears everything comes to a sleeping body, with no call on its animator.
+    auto* late = bodies[2]->GetSceneObject().AddComponent<EventLog>();
     auto* log = bodies[0]->GetSceneObject().AddComponent<EventLog>();
     bodies[0]->SetBool("Walk", true);
-    w.Step(50);
+    w.Step(130);  // longer than the idle clip: its end goes by
     look();
     for (const std::string& heard : log->Heard) seen.push_back(heard);
+    for (const std::string& heard : late->Heard) seen.push_back("late " + heard);
     seen.push_back("picky heard " + std::to_string(picky->Heard));
     AnimService::SleepAllowed = true;
     return seen;
