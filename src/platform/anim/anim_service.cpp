@@ -58,10 +58,10 @@ void AnimService::Step(float dt) {
   ++Steps;
   Dts.push_back(dt);
   InPass = true;
-  // After a component was added or removed anywhere, each sleeper looks again for an event
-  // receiver on its object that hears its clips.
+  // After a component was added or removed anywhere (before the pass or during it, by the
+  // code an event runs), each sleeper looks again for an event receiver on its object that
+  // hears its clips.
   const std::uint64_t structure = Owner.GetStructureVersion();
-  const bool same_structure = structure == SeenStructure;
   // The animators a few places ahead are asked for (a live one's memory only; a prefetch
   // changes nothing but when memory arrives).
   constexpr size_t kAhead = 8;
@@ -76,6 +76,7 @@ void AnimService::Step(float dt) {
       }
     }
     if (Animator* sleeper = Sleepers[i]) {
+      const bool same_structure = Owner.GetStructureVersion() == SeenStructure;
       if (sleeper->StillAsleep() && (same_structure || sleeper->Unheard())) continue;
       sleeper->Wake();
     }
