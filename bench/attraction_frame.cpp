@@ -7,6 +7,7 @@
 // it should stay flat, since the number in reach does not change with the area.
 //
 // AttractionFrame also prints resting (the people at rest after the timed frames),
+// animators_asleep (the animators the animation pass skips, see anim_service.h),
 // ns_per_agent_frame (the mean frame by the wall clock over the bystanders and followers, the
 // figure that should stay flat; s_per_agent is the same by the CPU clock, which a busy
 // machine disturbs less), max_frame_us, and allocs_per_frame (every heap allocation of the
@@ -32,6 +33,7 @@
 #include "gameplay/neutor_changer.h"
 #include "gameplay/product_specific_level_manager.h"
 #include "gameplay/register_attraction.h"
+#include "platform/anim/anim_service.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/register.h"
@@ -166,6 +168,8 @@ void AttractionFrame(benchmark::State& state) {
       std::count_if(area.People.begin(), area.People.end(),
                     [](const entourage::CFeromenFollower* f) { return f->IsResting(); }));
   state.counters["followers"] = area.Level->GetFollowerCount();
+  state.counters["animators_asleep"] =
+      static_cast<double>(area.World->GetService<engine::AnimService>()->SleepingCount());
   state.counters["s_per_agent"] = benchmark::Counter(
       static_cast<double>(state.range(0) + kFollowers),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -10,7 +10,9 @@
 // what the bot adds per frame, which is what bounds how fast `entourage autoplay` runs.
 // allocs_per_frame and frames_with_allocs count the game's heap allocations in those frames
 // (the bot's own taken out): a steady frame should make none; the ones that do are events
-// such as a follower joining or a gate opening.
+// such as a follower joining or a gate opening. animators_asleep is the mean number of animators
+// the animation pass skips (see anim_service.h); frames_changing_structure counts the frames
+// that add or remove objects or components, each of which wakes every sleeping animator.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +37,7 @@
 #include "game/game_setup.h"
 #include "gameplay/feromen_follower.h"
 #include "gameplay/product_specific_level_manager.h"
+#include "platform/anim/anim_service.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/storage/prefs.h"
@@ -216,6 +220,10 @@ void HeaviestLevelFrame(benchmark::State& state) {
   const char* trace = std::getenv("ENTOURAGE_BENCH_ALLOC_TRACE");
   gTraceWanted = trace != nullptr;
   gTraceAll = trace && std::string_view(trace) == "all";
+  const engine::AnimService* animation = world.GetService<engine::AnimService>();
+  double asleep = 0;
+  int structure_changes = 0;
+  std::uint64_t last_structure = world.GetStructureVersion();
   for (auto _ : state) {
     while (static_cast<int>(game_frames.Seconds.size()) < kTimedFrames && InPlay(world, bot)) {
       const long allocations = gAllocations.load(std::memory_order_relaxed);
@@ -231,6 +239,10 @@ void HeaviestLevelFrame(benchmark::State& state) {
       bot_frames.Seconds.push_back(game.Input.GetLastSeconds());
       game_frames.Seconds.push_back(step - game.Input.GetLastSeconds());
       gFrameTraced = true;
+      if (animation) asleep += static_cast<double>(animation->SleepingCount());
+      const std::uint64_t structure = world.GetStructureVersion();
+      structure_changes += structure != last_structure ? 1 : 0;
+      last_structure = structure;
     }
     if (game_frames.Seconds.empty()) {
       state.SkipWithError("the level left play before any frame was timed");
@@ -248,6 +260,8 @@ void HeaviestLevelFrame(benchmark::State& state) {
       static_cast<double>(game_allocations) / static_cast<double>(game_frames.Seconds.size());
   state.counters["frames_with_allocs"] = frames_with_allocations;
   state.counters["crowd"] = static_cast<double>(crowd);
+  state.counters["animators_asleep"] = asleep / static_cast<double>(game_frames.Seconds.size());
+  state.counters["frames_changing_structure"] = structure_changes;
   state.counters["followers_at_start"] = followers_at_start;
   state.counters["followers_at_end"] = level ? level->GetFollowerCount() : 0;
   state.counters["objects"] = static_cast<double>(world.ObjectCount());

@@ -22,6 +22,7 @@ class CAnimationEventRelay : public engine::Component, public engine::AnimationE
 
   void Describe(engine::Fields& f) override;
   void OnAnimationEvent(std::string_view function, std::string_view state) override;
+  bool HearsEvent(std::string_view function) const override { return function == kRelayEvent; }
   static void Operations(engine::OpTable& ops);
 
   void Relay();

@@ -39,7 +39,7 @@ void CFeromenSupplier::OnCreate() {
       engine::LayerMask::FromNames(GetWorld(), SlipperyLayer, FieldContext("SlipperyLayer"));
   // Every follower subscribes to the fall when it joins: room for a large crowd up front.
   OnFall.Reserve(CProductSpecificLevelManager::kFollowerRoom);
-  // The reach lists the people near the character: as many as a crowd may hold.
+  // And for as many bystanders in reach at once: the query's list never grows in a frame.
   Reached.reserve(CProductSpecificLevelManager::kFollowerRoom);
 }
 

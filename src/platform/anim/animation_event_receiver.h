@@ -10,6 +10,10 @@ namespace engine {
 class AnimationEventReceiver {
  public:
   virtual void OnAnimationEvent(std::string_view function, std::string_view state) = 0;
+  // Whether an event of this name can make OnAnimationEvent do anything; the answer for a
+  // name never changes while the receiver lives. An animator whose clips send nothing its
+  // receivers hear may sleep (see anim_service.h).
+  virtual bool HearsEvent(std::string_view /*function*/) const { return true; }
 
  protected:
   ~AnimationEventReceiver() = default;

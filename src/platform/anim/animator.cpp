@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/anim_service.h"
 #include "platform/anim/animation_event_receiver.h"
@@ -37,6 +38,110 @@ void Animator::OnCreate() {
   if (AnimService* service = GetWorld().GetService<AnimService>()) service->Add(*this);
 }
 
+Animator::~Animator() {
+  if (Asleep && Service) {
+    Service->Sleepers[ServiceSlot] = nullptr;
+    --Service->Asleep;
+  }
+}
+
+void Animator::OnDeactivate() {
+  // Not evaluated while off: the clip times stop where the last pass left them.
+  if (Asleep) Wake();
+}
+
+// ---- sleep -------------------------------------------------------------------------------
+
+bool Animator::Quiet() const {
+  const AnimatorController* bound = Bound.Get();
+  if (CallbackDepth > 0 || !bound || Controller.Get() != bound) return false;
+  const AnimatorCompiled& c = *Compiled();
+  for (size_t layer = 0; layer < Layers.size(); ++layer) {
+    const LayerState& ls = Layers[layer];
+    if (ls.State < 0) continue;
+    if (!ls.Entered) return false;
+    const std::uint32_t flat = LayerFirstState[layer] + static_cast<std::uint32_t>(ls.State);
+    if (BehaviourStart[flat] != BehaviourStart[flat + 1]) return false;
+    const AnimatorCompiledLayer& def = c.Layers[layer];
+    // A transition that could be taken at some time: none of its conditions fails now (the
+    // parameters only change through the calls that wake the animator).
+    auto may_fire = [&](int index) {
+      const AnimatorCompiledTransition& t = def.Transitions[index];
+      if (t.From < 0 && t.To == ls.State && !t.CanTransitionToSelf) return false;
+      for (const AnimatorCompiledCondition& condition : t.Conditions)
+        if (!Holds(condition)) return false;
+      return true;
+    };
+    for (int index : def.AnyTransitions)
+      if (may_fire(index)) return false;
+    for (int index : def.States[ls.State].Transitions)
+      if (may_fire(index)) return false;
+  }
+  return Unheard();
+}
+
+// Nobody on the object hears the clip events the current states send.
+bool Animator::Unheard() const {
+  const AnimatorCompiled& c = *Compiled();
+  for (const auto& component : GetSceneObject().GetComponents()) {
+    if (component->IsDestroyQueued()) continue;
+    const auto* receiver = dynamic_cast<const AnimationEventReceiver*>(component.get());
+    if (!receiver) continue;
+    if (receiver->HearsEvent(kClipEndEvent)) return false;
+    for (size_t layer = 0; layer < Layers.size(); ++layer) {
+      if (Layers[layer].State < 0) continue;
+      for (const AnimationEventDef& e : c.Layers[layer].States[Layers[layer].State].Events)
+        if (receiver->HearsEvent(e.Function)) return false;
+    }
+  }
+  return true;
+}
+
+void Animator::Sleep() {
+  Asleep = true;
+  SleptSpeed = Speed;
+  SleptAt = Service->Steps;
+  Service->Sleepers[ServiceSlot] = this;
+  ++Service->Asleep;
+}
+
+bool Animator::StillAsleep() const {
+  const AnimatorController* bound = Bound.Get();
+  return !IsDestroyQueued() && bound && Controller.Get() == bound &&
+         std::memcmp(&Speed, &SleptSpeed, sizeof Speed) == 0;
+}
+
+void Animator::Wake() {
+  CatchUp();
+  Asleep = false;
+  Service->Sleepers[ServiceSlot] = nullptr;
+  --Service->Asleep;
+}
+
+// The evaluations skipped, each as Evaluate makes it: the same rate, the same frame delta,
+// added one frame at a time.
+void Animator::CatchUp() {
+  const std::uint64_t skipped = Service->SkippedSince(SleptAt, ServiceSlot);
+  SleptAt += skipped;
+  const AnimatorCompiled* c = Compiled();
+  if (skipped == 0 || !c) return;
+  const std::uint64_t first = SleptAt - skipped + 1;  // the first pass skipped
+  for (size_t layer = 0; layer < Layers.size(); ++layer) {
+    LayerState& ls = Layers[layer];
+    if (ls.State < 0) continue;
+    const AnimatorCompiledState& s = c->Layers[layer].States[ls.State];
+    double rate = static_cast<double>(SleptSpeed) * s.Speed / s.Length;
+    if (s.SpeedParameter >= 0) rate *= Values[s.SpeedParameter].F;
+    const bool plays = rate > 0 && std::isfinite(rate);
+    double time = ls.Time;
+    for (std::uint64_t step = first; step <= SleptAt; ++step) {
+      const float dt = Service->DeltaOf(step);
+      time = time + (plays && dt > 0 ? rate : 0.0) * dt;
+    }
+    ls.Time = time;
+  }
+}
+
 // ---- binding -----------------------------------------------------------------------------
 
 const AnimatorCompiled* Animator::Compiled() const {
@@ -45,6 +150,7 @@ const AnimatorCompiled* Animator::Compiled() const {
 }
 
 bool Animator::EnsureBound() {
+  if (Asleep) Wake();
   AnimatorController* wanted = Controller.Get();
   const ObjectId wanted_id = wanted ? wanted->GetId() : 0;
   const bool stale = wanted_id != BoundId || (BoundId != 0 && !Bound);

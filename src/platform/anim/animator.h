@@ -26,6 +26,7 @@
 namespace engine {
 
 class AnimationEventReceiver;
+class AnimService;
 
 class Animator : public Component {
   ENGINE_TYPE(Animator)
@@ -33,8 +34,10 @@ class Animator : public Component {
   Ref<AnimatorController> Controller;
   float Speed = 1;  // multiplies every state's speed
 
+  ~Animator() override;
   void Describe(Fields& f) override;
   void OnCreate() override;
+  void OnDeactivate() override;
 
   // Parameters.
   void SetInteger(std::string_view name, int value);
@@ -72,6 +75,10 @@ class Animator : public Component {
   // the player's look) allocates nothing then. Binding early changes nothing else.
   void Prewarm() { EnsureBound(); }
 
+  // Whether the animation service skips this animator for now (see anim_service.h); every
+  // call above wakes it first.
+  bool IsAsleep() const { return Asleep; }
+
  private:
   struct Value {
     float F = 0;
@@ -101,6 +108,16 @@ class Animator : public Component {
   bool Holds(const AnimatorCompiledCondition& condition) const;
   AnimatorStateInfo Info(int layer) const;
 
+  // Sleep (the service's): whether the next evaluation would only move the clip times on;
+  // falling asleep after an evaluation; whether nothing the pass can see woke it; waking,
+  // with the clip times caught up first.
+  bool Quiet() const;
+  bool Unheard() const;
+  void Sleep();
+  bool StillAsleep() const;
+  void Wake();
+  void CatchUp();
+
   Ref<AnimatorController> Bound;
   ObjectId BoundId = 0;
   bool NoControllerReported = false;
@@ -112,6 +129,11 @@ class Animator : public Component {
   int CallbackDepth = 0;  // inside behaviour or receiver code: rebinding waits
   int PlayDepth = 0;
   bool Registered = false;
+  bool Asleep = false;
+  float SleptSpeed = 0;       // Speed when it fell asleep
+  std::uint64_t SleptAt = 0;  // the service's passes up to which the clip times are current
+  AnimService* Service = nullptr;
+  size_t ServiceSlot = 0;
   friend class AnimService;
 };
 

@@ -30,6 +30,10 @@ void NavAgent::Describe(Fields& f) {
   f("UpdateRotation", UpdateRotation);
 }
 
+NavAgent::~NavAgent() {
+  if (Service) Service->Raw[ServiceSlot] = nullptr;
+}
+
 void NavAgent::OnCreate() {
   if (NavService* service = GetWorld().GetService<NavService>()) service->Add(*this);
 }

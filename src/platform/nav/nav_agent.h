@@ -33,6 +33,7 @@ class NavAgent : public Component {
   bool Separation = true;         // whether other agents push this one aside
   bool UpdateRotation = true;     // whether the agent turns its object to face its motion
 
+  ~NavAgent() override;
   void Describe(Fields& f) override;
   void OnCreate() override;
   void OnDeactivate() override;
@@ -89,6 +90,8 @@ class NavAgent : public Component {
   bool VelocityOverride = false;
   bool Registered = false;
   glm::vec3 Velocity{0, 0, 0};
+  NavService* Service = nullptr;
+  size_t ServiceSlot = 0;
 };
 
 }  // namespace engine

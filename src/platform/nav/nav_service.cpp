@@ -72,7 +72,10 @@ const glm::mat4& NavService::InverseOf(const glm::mat4& m) {
 void NavService::Add(NavAgent& agent) {
   if (agent.Registered) return;
   agent.Registered = true;
+  agent.Service = this;
+  agent.ServiceSlot = Agents.size();
   Agents.emplace_back(&agent);
+  Raw.push_back(&agent);
 }
 
 size_t NavService::AgentCount() const {
@@ -83,9 +86,16 @@ size_t NavService::AgentCount() const {
 void NavService::OnAfterFrameTicks() { Step(static_cast<float>(Owner.GetTime().GetDeltaTime())); }
 
 void NavService::Compact() {
-  Agents.erase(
-      std::remove_if(Agents.begin(), Agents.end(), [](const Ref<NavAgent>& r) { return !r; }),
-      Agents.end());
+  size_t out = 0;
+  for (size_t i = 0; i < Agents.size(); ++i) {
+    NavAgent* agent = Raw[i];
+    if (!agent || !Agents[i]) continue;
+    agent->ServiceSlot = out;
+    Raw[out] = agent;
+    Agents[out++] = std::move(Agents[i]);
+  }
+  Agents.resize(out);
+  Raw.resize(out);
 }
 
 void NavService::Step(float dt) {
@@ -97,6 +107,7 @@ void NavService::Step(float dt) {
   Steering.resize(Agents.size());
   Radii.resize(Agents.size());
   PushWeights.resize(Agents.size());
+  StandsNow.resize(Agents.size());
   bool gone = false;
   // An agent is steered as soon as it is found active: steering reads and writes that agent
   // alone, so one pass over the agents does both while each is at hand.
@@ -106,11 +117,10 @@ void NavService::Step(float dt) {
   const size_t count = Agents.size();
   for (size_t k = 0; k < count; ++k) {
     if (k + kAhead < count)
-      if (const NavAgent* far = Agents[k + kAhead].Get()) __builtin_prefetch(far);
+      if (const NavAgent* far = Raw[k + kAhead]) __builtin_prefetch(far);
     if (k + kAhead / 2 < count)
-      if (const NavAgent* near = Agents[k + kAhead / 2].Get())
-        __builtin_prefetch(&near->GetSceneObject());
-    NavAgent* agent = Agents[k].Get();
+      if (const NavAgent* near = Raw[k + kAhead / 2]) __builtin_prefetch(&near->GetSceneObject());
+    NavAgent* agent = Raw[k];
     if (!agent) {
       gone = true;
     } else if (agent->IsActiveAndEnabled() && !agent->IsDestroyQueued()) {
@@ -124,6 +134,7 @@ void NavService::Step(float dt) {
   Steering.resize(n);
   Radii.resize(n);
   PushWeights.resize(n);
+  StandsNow.resize(n);
   if (gone) Compact();
   Separate();
   for (size_t i = 0; i < n; ++i) {
@@ -139,6 +150,7 @@ void NavService::Steer(NavAgent& a, size_t i, float dt) {
   Start[i] = {p.x, p.z};
   Next[i] = Start[i];
   Steering[i] = {0, 0, 0};
+  StandsNow[i] = 0;
   if (!IsFinite(Start[i])) return;
 
   glm::vec2 velocity{a.Velocity.x, a.Velocity.z};
@@ -176,6 +188,8 @@ void NavService::Steer(NavAgent& a, size_t i, float dt) {
     step = ClampLength(step, dist);
   }
   Next[i] = Start[i] + step;
+  StandsNow[i] = SameBits(Steering[i], glm::vec3(0, 0, 0)) &&
+                 std::memcmp(&Next[i], &Start[i], sizeof Next[i]) == 0;
 }
 
 void NavService::Separate() {
@@ -184,7 +198,36 @@ void NavService::Separate() {
   float max_radius = 0;
   for (float r : Radii) max_radius = std::max(max_radius, r);
   if (max_radius <= 0) return;
-  Grid.Build(Next, 2 * max_radius);
+  const float cell = 2 * max_radius;
+  if (n > ReservedFor) {
+    // The grid of the agents taken in holds some of the agents at a time, a different some
+    // each step: room for all of them at once, so a steady crowd allocates nothing.
+    ReservedFor = n;
+    Members.reserve(n);
+    Joins.reserve(n);
+    Standing.reserve(n);
+    Crowded.reserve(n);
+    Grid.Reserve(n, 0);
+    StandingGrid.Reserve(n, 0);
+  }
+  SortStanding(cell);
+  // Taken in: every agent not standing as the standing grid has it, every standing one with
+  // another in reach, and every standing one in reach of an agent taken in for the first reason.
+  Joins.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) Joins[i] = Standing[i] ? 0 : 1;
+  for (std::uint32_t c : Crowded)
+    if (Standing[c]) Joins[c] = 1;
+  for (size_t i = 0; i < n; ++i) {
+    if (Standing[i]) continue;
+    StandingGrid.ForEachNearPoint(Next[i], [&](std::uint32_t s) {
+      if (!Standing[s] || Joins[s]) return;
+      if (glm::length(Next[i] - Next[s]) < Radii[i] + Radii[s]) Joins[s] = 1;
+    });
+  }
+  Members.clear();
+  for (size_t i = 0; i < n; ++i)
+    if (Joins[i]) Members.push_back(static_cast<std::uint32_t>(i));
+  Grid.Build(Next, Members, cell);
   Push.assign(n, glm::vec2(0, 0));
   Grid.ForEachNearPair([&](size_t i, size_t j) {
     const float reach = Radii[i] + Radii[j];
@@ -202,6 +245,62 @@ void NavService::Separate() {
   });
   // One step moves an agent by at most its own radius, however many push it at once.
   for (size_t i = 0; i < n; ++i) Next[i] += ClampLength(Push[i], Radii[i]);
+}
+
+void NavService::SortStanding(float cell) {
+  const size_t n = Active.size();
+  Standing.assign(n, 0);
+  if (!StandingGridAllowed) {
+    StandingBuilt = false;
+    Crowded.clear();
+    return;
+  }
+  // The grid holds the agents by their places in Active: it is only good while those stay.
+  const bool same_agents = StandingBuilt && cell <= StandingCell && StandingFor.size() == n &&
+                           std::equal(Active.begin(), Active.end(), StandingFor.begin());
+  size_t strays = 0;
+  if (same_agents) {
+    for (size_t i = 0; i < n; ++i) {
+      Standing[i] = InStanding[i] && StandsNow[i] &&
+                    std::memcmp(&Start[i], &StandingAt[i], sizeof Start[i]) == 0 &&
+                    std::memcmp(&Radii[i], &StandingRadius[i], sizeof Radii[i]) == 0;
+      strays += InStanding[i] && !Standing[i] ? 1 : 0;
+      strays += StandsNow[i] && !InStanding[i] ? 1 : 0;
+    }
+  }
+  constexpr size_t kStraysAnyway = 64;
+  if (same_agents && strays <= std::max(kStraysAnyway, n / 16)) return;
+  BuildStanding(cell);
+  for (size_t i = 0; i < n; ++i) Standing[i] = InStanding[i];
+}
+
+void NavService::BuildStanding(float cell) {
+  const size_t n = Active.size();
+  StandingFor.assign(Active.begin(), Active.end());
+  StandingAt.assign(Start.begin(), Start.end());
+  StandingRadius.assign(Radii.begin(), Radii.end());
+  InStanding.assign(n, 0);
+  Members.clear();
+  for (size_t i = 0; i < n; ++i)
+    if (StandsNow[i] && IsFinite(Start[i])) {
+      InStanding[i] = 1;
+      Members.push_back(static_cast<std::uint32_t>(i));
+    }
+  StandingGrid.Build(Start, Members, cell);
+  StandingCell = cell;
+  StandingBuilt = true;
+  // The agents taken in stand inside the area of the standing ones, mostly.
+  Grid.Reserve(0, StandingGrid.RankCellCount());
+  // Standing agents in reach of one another push each other: they are always taken in.
+  Crowded.clear();
+  Joins.assign(n, 0);
+  StandingGrid.ForEachNearPair([&](size_t i, size_t j) {
+    if (glm::length(Start[i] - Start[j]) >= Radii[i] + Radii[j]) return;
+    Joins[i] = 1;
+    Joins[j] = 1;
+  });
+  for (size_t i = 0; i < n; ++i)
+    if (Joins[i]) Crowded.push_back(static_cast<std::uint32_t>(i));
 }
 
 void NavService::Apply(NavAgent& a, size_t i, float dt) {

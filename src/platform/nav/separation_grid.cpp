@@ -8,13 +8,6 @@
 namespace engine {
 namespace {
 
-// Far-away points share the outermost cells rather than overflow the cell index.
-int CellIndex(float coordinate, float cell) {
-  constexpr double kLimit = 1 << 30;
-  double c = std::floor(static_cast<double>(coordinate) / cell);
-  return static_cast<int>(std::clamp(c, -kLimit, kLimit));
-}
-
 // Not many more cells than points: neighbours are found by rank (the table is kept).
 std::uint64_t DenseCellLimit(size_t points) {
   constexpr std::uint64_t kDenseCellsPerPoint = 16;
@@ -24,23 +17,54 @@ std::uint64_t DenseCellLimit(size_t points) {
 
 }  // namespace
 
-void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
+void SeparationGrid::Reserve(size_t points, size_t rank_cells) {
+  Entries.reserve(points);
+  Scratch.reserve(points);
+  Indices.reserve(points);
+  Cells.reserve(points);
+  Slots.reserve(std::bit_ceil(std::max<size_t>(2 * points, 2)));
+  if (RankCells.size() < rank_cells) RankCells.resize(rank_cells, kEmptySlot);
+}
+
+void SeparationGrid::Begin(float cell) {
   if (Dense)
     for (const Cell& c : Cells) RankCells[c.Rank] = kEmptySlot;
   Dense = false;
   Entries.clear();
   Indices.clear();
   Cells.clear();
-  if (!(cell > 0) || !std::isfinite(cell)) {
+  CellSize = cell > 0 && std::isfinite(cell) ? cell : 0;
+}
+
+void SeparationGrid::Build(std::span<const glm::vec2> points, float cell) {
+  Begin(cell);
+  if (CellSize > 0)
+    for (size_t i = 0; i < points.size(); ++i) {
+      const glm::vec2 p = points[i];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      Entries.push_back(
+          {Key(CellIndex(p.x, cell), CellIndex(p.y, cell)), 0, static_cast<std::uint32_t>(i)});
+    }
+  Finish();
+}
+
+void SeparationGrid::Build(std::span<const glm::vec2> points, std::span<const std::uint32_t> subset,
+                           float cell) {
+  Begin(cell);
+  if (CellSize > 0)
+    for (const std::uint32_t i : subset) {
+      const glm::vec2 p = points[i];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      Entries.push_back({Key(CellIndex(p.x, cell), CellIndex(p.y, cell)), 0, i});
+    }
+  Finish();
+}
+
+void SeparationGrid::Finish() {
+  if (CellSize <= 0) {
     Slots.assign(2, kEmptySlot);
     Shift = 63;
     return;
-  }
-  for (size_t i = 0; i < points.size(); ++i) {
-    const glm::vec2 p = points[i];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    Entries.push_back(
-        {Key(CellIndex(p.x, cell), CellIndex(p.y, cell)), 0, static_cast<std::uint32_t>(i)});
   }
   if (!SortByRank())
     std::sort(Entries.begin(), Entries.end(), [](const Entry& a, const Entry& b) {

@@ -9,6 +9,8 @@
 // Every buffer is kept from build to build, so a steady crowd allocates nothing.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <span>
@@ -22,6 +24,21 @@ class SeparationGrid {
   // `cell` must be at least the largest distance at which two points still interact.
   // Points with a non-finite coordinate are left out.
   void Build(std::span<const glm::vec2> points, float cell);
+  // The points at `subset` alone (indices into `points`, ascending), each known by its index
+  // in `points`: the pairs among them come in the order a build of every point gives them.
+  void Build(std::span<const glm::vec2> points, std::span<const std::uint32_t> subset, float cell);
+
+  // Calls visit(i) for every point in the cell of `p` and its eight neighbours: every point
+  // closer to `p` than the cell's size is among them. Nothing for a non-finite `p`.
+  template <class Visit>
+  void ForEachNearPoint(glm::vec2 p, Visit&& visit) const {
+    if (!(CellSize > 0) || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    const int cx = CellIndex(p.x, CellSize), cz = CellIndex(p.y, CellSize);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz)
+        if (const Cell* near = FindAt(cx + dx, cz + dz))
+          for (std::uint32_t a = near->Begin; a < near->End; ++a) visit(Indices[a]);
+  }
 
   // Calls visit(i, j) with i != j for every pair of points in the same or adjacent cells.
   template <class Visit>
@@ -42,6 +59,11 @@ class SeparationGrid {
     }
   }
 
+  // Room for builds of up to `points` points, and a rank table of `rank_cells`, so that such
+  // builds allocate nothing.
+  void Reserve(size_t points, size_t rank_cells);
+  size_t RankCellCount() const { return RankCells.size(); }
+
   // Occupied cells of the last build (for tests).
   size_t CellCount() const { return Cells.size(); }
 
@@ -58,6 +80,15 @@ class SeparationGrid {
     std::uint64_t Rank;  // into RankCells, when the build is dense
   };
   static constexpr std::uint32_t kEmptySlot = 0xffffffffu;
+
+  // Far-away points share the outermost cells rather than overflow the cell index.
+  static int CellIndex(float coordinate, float cell) {
+    constexpr double kLimit = 1 << 30;
+    const double c = std::floor(static_cast<double>(coordinate) / cell);
+    return static_cast<int>(std::clamp(c, -kLimit, kLimit));
+  }
+  void Begin(float cell);
+  void Finish();
 
   static std::int64_t Key(int cx, int cz) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx))
@@ -122,6 +153,7 @@ class SeparationGrid {
   };
   RankedArea Area;
   bool Dense = false;
+  float CellSize = 0;
   // Indexed by rank: the occupied cell there, or kEmptySlot. Only the cells of the last
   // build are set, and they are cleared at the next, so the table is never swept whole.
   std::vector<std::uint32_t> RankCells;

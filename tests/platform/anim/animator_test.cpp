@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/anim/anim_service.h"
 #include "platform/anim/register.h"
 #include "platform/engine/scene_object.h"
 #include "support/test_world.h"
@@ -81,6 +84,17 @@ class LeaveAtOnce : public StateBehaviour {
   }
   void OnStateUpdate(Animator&, const AnimatorStateInfo&, int) override { ++Calls; }
   int Calls = 0;
+};
+
+// Hears only the fall's relay event, as the bodies' relays do.
+class HearsRelayOnly : public Component, public AnimationEventReceiver {
+  ENGINE_TYPE(HearsRelayOnly)
+ public:
+  int Heard = 0;
+  void OnAnimationEvent(std::string_view function, std::string_view) override {
+    if (function == "Relay") ++Heard;
+  }
+  bool HearsEvent(std::string_view function) const override { return function == "Relay"; }
 };
 
 // Gets up at the end of the fall, from inside the event, as the player's relay does.
@@ -404,6 +418,79 @@ TEST_F(AnimatorTest, BehavioursGetEnterUpdateAndExitInOrderWithTheirLayer) {
   Animator* other = MakeAnimator(&c);
   EXPECT_NE(other->GetBehaviour<Journal>(), a->GetBehaviour<Journal>());
   EXPECT_NE(other->GetBehaviour<Journal>(), nullptr);
+}
+
+// Idle bodies sleep through the animation pass; what anybody can read of them, and what their
+// transitions and events do once something changes, is what evaluating them every frame gives.
+TEST_F(AnimatorTest, SleepingAnimatorsReadAndActAsIfEvaluatedEveryFrame) {
+  auto run = [this](bool sleep_allowed, size_t& most_asleep) {
+    AnimService::SleepAllowed = sleep_allowed;
+    entourage::test::TestWorld w;
+    InstallAnim(w.World);
+    auto* service = w.World.GetService<AnimService>();
+    auto& c = *Controllers.emplace_back(std::make_unique<AnimatorController>());
+    c.Parameters = {{"Walk", K::Bool, 0}, {"Pace", K::Float, 1}};
+    AnimatorLayerDef layer;
+    layer.States = {State("Idle", 2, true), State("Walk", 0.7f, true, {{0.5f, "Step"}})};
+    layer.States[1].SpeedParameter = "Pace";
+    layer.Transitions = {Transition("Idle", "Walk", {{"Walk", M::If, 0}}),
+                         Transition("Walk", "Idle", {{"Walk", M::IfNot, 0}})};
+    c.Layers = {layer};
+    std::vector<Animator*> bodies;
+    for (int i = 0; i < 4; ++i) {
+      auto* a = w.Make("Body")->AddComponent<Animator>();
+      a->Controller = &c;
+      bodies.push_back(a);
+    }
+    // A receiver deaf to everything the idle clip sends: its body still sleeps.
+    auto* picky = bodies[1]->GetSceneObject().AddComponent<HearsRelayOnly>();
+    std::vector<std::string> seen;
+    auto look = [&] {
+      most_asleep = std::max(most_asleep, service->SleepingCount());
+      for (Animator* a : bodies) {
+        const AnimatorStateInfo info = a->GetCurrentState();
+        std::uint32_t bits;
+        std::memcpy(&bits, &info.NormalizedTime, sizeof bits);
+        seen.push_back(std::string(info.Name) + " " + std::to_string(bits));
+      }
+    };
+    w.Step(90);
+    look();
+    // Frames of changing length, longer than the service's history of them.
+    for (int k = 0; k < 300; ++k) service->Step(0.011f + 0.0017f * static_cast<float>(k % 7));
+    look();
+    w.Step(37);
+    bodies[1]->Speed = 0.5f;  // written straight into the field
+    w.Step(20);
+    look();
+    bodies[2]->SetBool("Walk", true);
+    w.Step(30);
+    look();
+    bodies[2]->SetBool("Walk", false);
+    bodies[3]->GetSceneObject().SetActive(false);
+    w.Step(45);
+    look();
+    bodies[3]->GetSceneObject().SetActive(true);
+    w.Step(5);  // asleep again after the look
+    // A receiver that hears everything comes to a sleeping body, with no call on its animator.
+    auto* late = bodies[2]->GetSceneObject().AddComponent<EventLog>();
+    auto* log = bodies[0]->GetSceneObject().AddComponent<EventLog>();
+    bodies[0]->SetBool("Walk", true);
+    w.Step(130);  // longer than the idle clip: its end goes by
+    look();
+    for (const std::string& heard : log->Heard) seen.push_back(heard);
+    for (const std::string& heard : late->Heard) seen.push_back("late " + heard);
+    seen.push_back("picky heard " + std::to_string(picky->Heard));
+    AnimService::SleepAllowed = true;
+    return seen;
+  };
+  size_t asleep_with = 0, asleep_without = 0;
+  const std::vector<std::string> with_sleep = run(true, asleep_with);
+  const std::vector<std::string> without_sleep = run(false, asleep_without);
+  EXPECT_EQ(with_sleep, without_sleep);
+  EXPECT_EQ(asleep_with, 4u);  // the picky receiver's body too
+  EXPECT_EQ(asleep_without, 0u);
+  EXPECT_GT(with_sleep.size(), 20u);  // the walker heard its steps
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <limits>
 #include <vector>
 
 #include "platform/engine/scene_object.h"
+#include "platform/nav/nav_service.h"
 #include "platform/nav/register.h"
 #include "support/test_world.h"
 
@@ -229,6 +231,62 @@ TEST_F(NavTest, AgentsJoinALateServiceAndDestroyedOnesLeaveIt) {
   late.Step(60);
   EXPECT_EQ(service.AgentCount(), 1u);
   EXPECT_LT(second->GetPosition().z, -1);
+}
+
+// A crowd standing about (some close enough to push each other) while walkers cross it, one
+// standing agent is moved, one grows, one is switched off and back on: every position after
+// every step is what looking at every agent for pairs every step gives.
+TEST_F(NavTest, StandingAgentsLeftOutOfThePairSearchEndWhereTheFullSearchPutsThem) {
+  auto run = [](bool standing_grid) {
+    NavService::StandingGridAllowed = standing_grid;
+    entourage::test::TestWorld w;
+    InstallNav(w.World);
+    std::vector<NavAgent*> agents;
+    auto make = [&](glm::vec3 at) {
+      SceneObject* o = w.Make("Agent");
+      o->SetPosition(at);
+      NavAgent* a = o->AddComponent<NavAgent>();
+      a->Radius = 0.45f;
+      a->SetStoppingDistance(0.85f);
+      a->SetDestination(at);
+      agents.push_back(a);
+      return a;
+    };
+    for (int x = 0; x < 12; ++x)
+      for (int z = 0; z < 12; ++z)
+        make({x * 1.3f + (x % 3 == 0 ? 0.0f : 0.1f * z), 0, z * (z % 4 == 0 ? 0.6f : 1.2f)});
+    std::vector<NavAgent*> walkers;
+    for (int i = 0; i < 6; ++i) {
+      NavAgent* a = make({-3.0f, 0, 1.0f + 2.3f * i});
+      a->SetSpeed(4);
+      a->SetStoppingDistance(0);
+      a->SetDestination({19.0f, 0, 12.0f - 2.1f * i});
+      walkers.push_back(a);
+    }
+    std::vector<std::uint32_t> seen;
+    for (int frame = 0; frame < 420; ++frame) {
+      if (frame == 100) agents[30]->Warp({7.1f, 0, 7.3f});
+      if (frame == 150) agents[50]->Radius = 0.8f;
+      if (frame == 200) agents[70]->SetEnabled(false);
+      if (frame == 260) agents[70]->SetEnabled(true);
+      if (frame == 300)
+        for (NavAgent* a : walkers) a->SetDestination({-3.0f, 0, 6.0f});
+      w.Step();
+      for (NavAgent* a : agents) {
+        const glm::vec3 p = a->GetPosition();
+        std::uint32_t bits[2];
+        std::memcpy(&bits[0], &p.x, sizeof bits[0]);
+        std::memcpy(&bits[1], &p.z, sizeof bits[1]);
+        seen.insert(seen.end(), bits, bits + 2);
+      }
+    }
+    NavService::StandingGridAllowed = true;
+    return seen;
+  };
+  const std::vector<std::uint32_t> with_grid = run(true);
+  const std::vector<std::uint32_t> without_grid = run(false);
+  ASSERT_EQ(with_grid.size(), without_grid.size());
+  EXPECT_TRUE(with_grid == without_grid);
 }
 
 }  // namespace
