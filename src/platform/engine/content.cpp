@@ -994,7 +994,8 @@ void Content::Builder::ResolveAll() {
 
 std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_label,
                                                          std::string_view text,
-                                                         std::vector<LoadError>& errors) {
+                                                         std::vector<LoadError>& errors,
+                                                         const std::function<void()>& readable) {
   json j;
   std::string problem;
   if (!ParseJson(text, j, problem)) {
@@ -1006,6 +1007,7 @@ std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_l
         {std::string(file_label), "", "objects", "a scene file holds a list \"objects\""});
     return nullptr;
   }
+  if (readable) readable();
   auto root = std::make_unique<SceneObject>(Owner, "Scene");
   root->RootFlag = true;
   root->ActiveSelf = false;
@@ -1022,14 +1024,15 @@ std::unique_ptr<SceneObject> Content::BuildSceneFromText(std::string_view file_l
 }
 
 std::unique_ptr<SceneObject> Content::BuildScene(std::string_view name,
-                                                 std::vector<LoadError>& errors) {
+                                                 std::vector<LoadError>& errors,
+                                                 const std::function<void()>& readable) {
   const std::string label = "scenes/" + std::string(name) + ".json";
   std::optional<std::string> text = ReadFile(Dir + "/" + label);
   if (!text) {
     errors.push_back({label, "", "", "cannot read the scene file"});
     return nullptr;
   }
-  return BuildSceneFromText(label, *text, errors);
+  return BuildSceneFromText(label, *text, errors, readable);
 }
 
 // ---- assets and prefabs ------------------------------------------------------------------

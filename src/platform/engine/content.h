@@ -126,11 +126,15 @@ class Content {
 
   // Builds a scene into a new, inactive root (no hooks run yet). Null when the file cannot
   // be read or parsed; field-level errors are reported and their fields keep the defaults.
-  std::unique_ptr<SceneObject> BuildScene(std::string_view name, std::vector<LoadError>& errors);
+  // `readable` runs once the file is read and well formed, before the first object is made
+  // (a scene load releases the outgoing scene there).
+  std::unique_ptr<SceneObject> BuildScene(std::string_view name, std::vector<LoadError>& errors,
+                                          const std::function<void()>& readable = {});
   // Builds a scene from a JSON text (tests and tools).
   std::unique_ptr<SceneObject> BuildSceneFromText(std::string_view file_label,
                                                   std::string_view json,
-                                                  std::vector<LoadError>& errors);
+                                                  std::vector<LoadError>& errors,
+                                                  const std::function<void()>& readable = {});
 
   // Run-long caches. Errors are logged once, at the first load.
   DataAsset* GetAsset(std::string_view name);

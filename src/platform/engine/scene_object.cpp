@@ -28,10 +28,7 @@ SharedTag& SharedTag::operator=(std::string text) {
   return *this;
 }
 
-SceneObject::SceneObject(World& world, std::string name) : Owner(&world) {
-  Name = std::move(name);
-  world.NoteObjectMade();
-}
+SceneObject::SceneObject(World& world, std::string name) : Owner(&world) { Name = std::move(name); }
 
 SceneObject::~SceneObject() {
   // Children and components go first so their Refs read as null before ours.

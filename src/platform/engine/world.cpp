@@ -534,19 +534,11 @@ void World::ProcessSceneLoad() {
 
 bool World::LoadSceneNow(std::string_view name) {
   std::vector<LoadError> errors;
-  // The outgoing scene is released once the incoming file proved readable and well formed:
-  // the content makes the incoming root only then, before any of its objects (see
-  // NoteObjectMade). The two scenes are never alive together, and a file that cannot be
-  // read or parsed still leaves the current scene in place.
-  std::unique_ptr<SceneObject> root;
-  {
-    struct Arm {
-      bool& Flag;
-      explicit Arm(bool& flag) : Flag(flag) { Flag = true; }
-      ~Arm() { Flag = false; }  // also when the build throws
-    } arm(ReleaseOnNextObject);
-    root = ContentState->BuildScene(name, errors);
-  }
+  // The outgoing scene is released once the incoming file proved readable and well formed,
+  // before any incoming object is made: the two scenes are never alive together, and a file
+  // that cannot be read or parsed still leaves the current scene in place.
+  std::unique_ptr<SceneObject> root =
+      ContentState->BuildScene(name, errors, [this] { ReleaseOutgoingScene(); });
   for (const LoadError& e : errors) Log::Error(e.Format());
   if (!root) {
     if (OutgoingReleased) {
@@ -564,7 +556,6 @@ bool World::LoadSceneNow(std::string_view name) {
 }
 
 void World::ReleaseOutgoingScene() {
-  ReleaseOnNextObject = false;  // the teardown's hooks may make objects of their own
   OutgoingReleased = true;
   NoteStructureChange();
   for (auto& s : Services) s->OnSceneUnloading();

@@ -197,12 +197,6 @@ class World {
   void NoteWatchedLayerChange(SceneObject& object) {
     for (auto& service : Services) service->OnWatchedLayerChanged(object);
   }
-  // Every scene object calls this as it is made: during a scene load, the first object the
-  // content makes is the incoming root, made once the file is read and parsed, and the
-  // outgoing scene is released then, before the incoming one is built.
-  void NoteObjectMade() {
-    if (ReleaseOnNextObject) ReleaseOutgoingScene();
-  }
 
  private:
   std::uint64_t HierarchyVersion = 0;
@@ -266,8 +260,7 @@ class World {
   bool QuitRequested = false;
   bool QuitDelivered = false;
   bool TickListDirty = false;
-  bool ReleaseOnNextObject = false;  // a scene load is building its incoming scene
-  bool OutgoingReleased = false;     // the outgoing scene is gone; a stand-in root is in place
+  bool OutgoingReleased = false;  // the outgoing scene is gone; a stand-in root is in place
   bool ValidateEveryFrame = false;
   World* PreviousCurrent = nullptr;
 };
