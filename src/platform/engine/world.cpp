@@ -555,14 +555,18 @@ bool World::LoadSceneNow(std::string_view name) {
   return true;
 }
 
-void World::ReleaseOutgoingScene() {
-  OutgoingReleased = true;
+void World::TearDownScene() {
   NoteStructureChange();
   for (auto& s : Services) s->OnSceneUnloading();
   TearDown(*SceneRoot);
   SceneRoot.reset();
   DestroyObjects.clear();
   DestroyComponents.clear();
+}
+
+void World::ReleaseOutgoingScene() {
+  OutgoingReleased = true;
+  TearDownScene();
   // Until the incoming scene is installed, objects made in the scene land in a stand-in
   // root (inactive: nothing there runs) that goes with the install.
   SceneRoot = MakeRoot(*this, "Scene");
@@ -579,14 +583,7 @@ void World::LoadSceneNow(std::string_view name,
 }
 
 void World::ReplaceScene(std::unique_ptr<SceneObject> root, std::string name) {
-  if (!OutgoingReleased) {
-    NoteStructureChange();
-    for (auto& s : Services) s->OnSceneUnloading();
-    TearDown(*SceneRoot);
-    SceneRoot.reset();
-    DestroyObjects.clear();
-    DestroyComponents.clear();
-  }
+  if (!OutgoingReleased) TearDownScene();
   InstallScene(std::move(root), std::move(name));
 }
 

@@ -226,6 +226,7 @@ class World {
   };
   void CompactTickList();
   void ReplaceScene(std::unique_ptr<SceneObject> root, std::string name);
+  void TearDownScene();         // unload hooks, then the scene root and what waits to go
   void ReleaseOutgoingScene();  // the unload half of a scene load: hooks, then free
   void InstallScene(std::unique_ptr<SceneObject> root, std::string name);
   void ValidateObject(const SceneObject& object, const SceneObject* parent, size_t& created,

@@ -5,21 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/sdk/event_uploader.h"
+#include "support/process_maps.h"
 
 namespace engine {
 namespace {
 
-bool Mapped(const std::string& name) {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    if (line.find(name) != std::string::npos) return true;
-  return false;
-}
+using test::Mapped;
 
 TEST(HttpClient, TheModuleOpensOnTheFirstRequestAndAnswersComeBackWhole) {
   EXPECT_FALSE(Mapped("libentourage_http"));

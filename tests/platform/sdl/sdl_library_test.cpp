@@ -7,19 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
+
+#include "support/process_maps.h"
 
 namespace engine {
 namespace {
 
-bool Mapped(const std::string& name) {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    if (line.find(name) != std::string::npos) return true;
-  return false;
-}
+using test::Mapped;
 
 TEST(SdlLibrary, OpensOnTheFirstCallAndForwardsToTheRealLibrary) {
   ASSERT_FALSE(sdl::IsLoaded());
