@@ -25,6 +25,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "support/first_level_run.h"
 #include "ui/touch_gesture_ui.h"
 
 namespace entourage {
@@ -48,21 +49,14 @@ std::string NameOf(const CCombinableItem& prop) {
 }
 
 TEST(CreationFeedback, TheHintCountsDownNamesGoWithTheirPropsAndAFullStationRefusesATap) {
-  const auto data =
-      std::filesystem::temp_directory_path() / ("entourage-creation-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  test::FirstLevelRun run("creation");
+  ASSERT_TRUE(run.Loaded);
   {
-    engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
-    CAutoplayBot bot(world, SBotPolicy{});
+    engine::World& world = run.Game;
     engine::ScriptedInput idle;
-    world.GetInput().SetSource(&bot);
-    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
-    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    auto hud = &test::FirstLevelRun::Hud;
     // The bot taps to play; the creation hint comes up and the player takes over.
-    for (int i = 0; i < 3000 && !(hud() && hud()->Tutorial && hud()->Tutorial->IsActiveSelf()); ++i)
-      world.Step();
-    ASSERT_TRUE(hud()->Tutorial->IsActiveSelf());
+    ASSERT_TRUE(run.StepUntilCreationHint());
     world.GetInput().SetSource(&idle);
     world.Step();
     CFuser* fuser = CFuser::Instance.Get();
@@ -121,10 +115,7 @@ TEST(CreationFeedback, TheHintCountsDownNamesGoWithTheirPropsAndAFullStationRefu
     EXPECT_FALSE(last.IsShaking());
     EXPECT_EQ(body.GetLocalPosition(), rest);
     EXPECT_EQ(look->GetMainColor(), colour);
-    world.GetInput().SetSource(nullptr);
   }
-  engine::Prefs::Global().Close();
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace

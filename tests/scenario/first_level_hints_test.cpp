@@ -17,23 +17,19 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "support/first_level_run.h"
 #include "ui/touch_gesture_ui.h"
 
 namespace entourage {
 namespace {
 
 TEST(FirstLevelHints, TheCreationHintGivesWayToThePlayHint) {
-  const auto data =
-      std::filesystem::temp_directory_path() / ("entourage-hints-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  test::FirstLevelRun run("hints");
+  ASSERT_TRUE(run.Loaded);
   {
-    engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
-    CAutoplayBot bot(world, SBotPolicy{});
-    world.GetInput().SetSource(&bot);
-    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
+    engine::World& world = run.Game;
 
-    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    auto hud = &test::FirstLevelRun::Hud;
     auto shown = [](const engine::Ref<engine::SceneObject>& hint) {
       return hint && hint->IsActiveSelf();
     };
@@ -50,10 +46,7 @@ TEST(FirstLevelHints, TheCreationHintGivesWayToThePlayHint) {
     ASSERT_TRUE(following());
     EXPECT_FALSE(shown(hud()->Tutorial));
     EXPECT_TRUE(shown(hud()->TutorialPlay));
-    world.GetInput().SetSource(nullptr);
   }
-  engine::Prefs::Global().Close();
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace
@@ -65,17 +58,13 @@ namespace {
 // The first level's hints are animated hands: each plays its whole script while the player
 // waits, and the play hint's hand and caption go once the player drags.
 TEST(FirstLevelHints, TheHandsPlayTheirScriptsAndThePlayHintStopsWhenThePlayerMoves) {
-  const auto data =
-      std::filesystem::temp_directory_path() / ("entourage-hands-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  test::FirstLevelRun run("hands");
+  ASSERT_TRUE(run.Loaded);
   {
-    engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
-    CAutoplayBot bot(world, SBotPolicy{});
+    engine::World& world = run.Game;
+    CAutoplayBot& bot = *run.Player;
     engine::ScriptedInput idle;
-    world.GetInput().SetSource(&bot);
-    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
-    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    auto hud = &test::FirstLevelRun::Hud;
     auto gesture = [](const engine::Ref<engine::SceneObject>& hint) {
       return hint ? hint->GetComponent<CTouchGestureUI>() : nullptr;
     };
@@ -120,10 +109,7 @@ TEST(FirstLevelHints, TheHandsPlayTheirScriptsAndThePlayHintStopsWhenThePlayerMo
     EXPECT_FALSE(move->Title->GetSceneObject().IsActiveSelf());
     EXPECT_FALSE(move->IsGestureRunning());
     EXPECT_TRUE(hud()->TutorialPlay->IsActiveSelf());
-    world.GetInput().SetSource(nullptr);
   }
-  engine::Prefs::Global().Close();
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace
@@ -135,16 +121,11 @@ namespace {
 // Once the player has steered, the play hint stays away for the rest of the level, and no
 // hint of either kind shows behind the win screen.
 TEST(FirstLevelHints, AfterTheFirstSteerThePlayHintStaysAwayAndNoHintShowsOnTheResult) {
-  const auto data =
-      std::filesystem::temp_directory_path() / ("entourage-gone-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  test::FirstLevelRun run("gone");
+  ASSERT_TRUE(run.Loaded);
   {
-    engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
-    CAutoplayBot bot(world, SBotPolicy{});
-    world.GetInput().SetSource(&bot);
-    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
-    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    engine::World& world = run.Game;
+    auto hud = &test::FirstLevelRun::Hud;
     // A hint shows when its hand or its caption is on the screen.
     auto hint_shown = [](const engine::Ref<engine::SceneObject>& hint) {
       if (!hint || !hint->IsActiveInHierarchy()) return false;
@@ -181,10 +162,7 @@ TEST(FirstLevelHints, AfterTheFirstSteerThePlayHintStaysAwayAndNoHintShowsOnTheR
       EXPECT_FALSE(hint_shown(hud()->TutorialPlay)) << "the play hint behind the result";
       EXPECT_FALSE(hint_shown(hud()->Tutorial)) << "the creation hint behind the result";
     }
-    world.GetInput().SetSource(nullptr);
   }
-  engine::Prefs::Global().Close();
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace
@@ -196,23 +174,16 @@ namespace {
 // A player who never steers (the level finished by the development key) still sees the win
 // screen clear of the play hint's hand and caption.
 TEST(FirstLevelHints, TheResultScreenTakesThePlayHintAwayFromAPlayerWhoNeverSteered) {
-  const auto data =
-      std::filesystem::temp_directory_path() / ("entourage-idle-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  {
-    engine::Prefs prefs(data.string());  // no interstitial over the result screen
+  test::FirstLevelRun run("idle", [](const std::string& data) {
+    engine::Prefs prefs(data);  // no interstitial over the result screen
     prefs.SetInt(pref_keys::kAdsOff, 1);
-    ASSERT_TRUE(prefs.Save());
-  }
+    EXPECT_TRUE(prefs.Save());
+  });
+  ASSERT_TRUE(run.Loaded);
   {
-    engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
-    CAutoplayBot bot(world, SBotPolicy{});
+    engine::World& world = run.Game;
     engine::ScriptedInput idle;
-    world.GetInput().SetSource(&bot);
-    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
-    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
+    auto hud = &test::FirstLevelRun::Hud;
     int frame = 0;
     for (; frame < 6000 && !(hud() && hud()->TutorialPlay && hud()->TutorialPlay->IsActiveSelf());
          ++frame)
@@ -235,10 +206,7 @@ TEST(FirstLevelHints, TheResultScreenTakesThePlayHintAwayFromAPlayerWhoNeverStee
     EXPECT_FALSE(move->IsGestureRunning());
     EXPECT_FALSE(move->TouchTransform->GetSceneObject().IsActiveInHierarchy());
     EXPECT_FALSE(move->Title->GetSceneObject().IsActiveInHierarchy());
-    world.GetInput().SetSource(nullptr);
   }
-  engine::Prefs::Global().Close();
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "support/first_level_run.h"
 #include "support/offscreen_window.h"
 #include "ui/touch_gesture_ui.h"
 
@@ -29,20 +30,12 @@ namespace {
 TEST(HudHands, TheCreationHintTapsWithTheHandSprite) {
   auto front = test::OpenOffscreenWindow();
   if (!front) GTEST_SKIP() << "no OpenGL context on this machine";
-  const auto data =
-      std::filesystem::temp_directory_path() / ("entourage-hands-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  test::FirstLevelRun run("hands");
+  ASSERT_TRUE(run.Loaded);
   {
-    engine::World world(ENTOURAGE_CONTENT_DIR);
-    SetUpWorld(world, {ENTOURAGE_CONTENT_DIR, data.string(), 1, false});
-    CAutoplayBot bot(world, SBotPolicy{});
-    world.GetInput().SetSource(&bot);
-    ASSERT_TRUE(world.LoadSceneNow(world.GetContent().GetBuildList().front()));
-    auto hud = [] { return CProductSpecificGamePlayUI::ProductSpecificGamePlayUIInstance.Get(); };
-    for (int frame = 0;
-         frame < 3000 && !(hud() && hud()->Tutorial && hud()->Tutorial->IsActiveSelf()); ++frame)
-      world.Step();
-    ASSERT_TRUE(hud() && hud()->Tutorial->IsActiveSelf());
+    engine::World& world = run.Game;
+    auto hud = &test::FirstLevelRun::Hud;
+    ASSERT_TRUE(run.StepUntilCreationHint());
     engine::ScriptedInput idle;
     world.GetInput().SetSource(&idle);
     const CTouchGestureUI* hint = hud()->Tutorial->GetComponent<CTouchGestureUI>();
@@ -71,10 +64,7 @@ TEST(HudHands, TheCreationHintTapsWithTheHandSprite) {
     EXPECT_LT(skin, 250) << "a silhouette, not a filled rect";
     EXPECT_TRUE(skin_at(0.6f, 0.5f)) << "the palm";
     EXPECT_FALSE(skin_at(0.05f, 0.95f)) << "beside the finger";
-    world.GetInput().SetSource(nullptr);
   }
-  engine::Prefs::Global().Close();
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace

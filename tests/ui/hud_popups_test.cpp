@@ -28,6 +28,23 @@ class HudPopupTest : public HudFixture {
     return glm::vec2(Camera->WorldToScreenPoint(world, 1080, 1920));
   }
   engine::SceneObject* Popup() const { return Hud->GetLastPopupObject(); }
+  // A HUD whose reward popup template is served by an object pool of `count` copies.
+  CObjectPoolingSystem* MakeHudWithPool(int count) {
+    engine::TypeRegistry::Global().Register<CObjectPoolingSystem>();
+    CObjectPoolingSystem* pool = nullptr;
+    MakeHud([&](CGameplayUIBase& hud) {
+      engine::SceneObject* holder = W.Make("Pool");
+      holder->SetActive(false);
+      pool = holder->AddComponent<CObjectPoolingSystem>();
+      CSourceObjectInfo info;
+      info.SourceObject = &hud.RewardText->GetSceneObject();
+      info.PoolCount = count;
+      pool->SourceObjectInfo.push_back(info);
+      holder->SetActive(true);
+    });
+    engine::Log::SetEnabled(true);  // the pool switches the logger off for the run
+    return pool;
+  }
   // The next case starts from an empty scene.
   void FreshScene() {
     W.World.LoadSceneNow("Case", [](engine::SceneObject&) {});
@@ -238,19 +255,7 @@ TEST_F(HudPopupTest, APopupWithoutItsPartsStillPaysWhatItCarries) {
 }
 
 TEST_F(HudPopupTest, PooledPopupsComeFromThePoolAndEndInItsDiscardQueue) {
-  engine::TypeRegistry::Global().Register<CObjectPoolingSystem>();
-  CObjectPoolingSystem* pool = nullptr;
-  MakeHud([&](CGameplayUIBase& hud) {
-    engine::SceneObject* holder = W.Make("Pool");
-    holder->SetActive(false);
-    pool = holder->AddComponent<CObjectPoolingSystem>();
-    CSourceObjectInfo info;
-    info.SourceObject = &hud.RewardText->GetSceneObject();
-    info.PoolCount = 2;
-    pool->SourceObjectInfo.push_back(info);
-    holder->SetActive(true);
-  });
-  engine::Log::SetEnabled(true);  // the pool switches the logger off for the run
+  CObjectPoolingSystem* pool = MakeHudWithPool(2);
   ASSERT_EQ(pool->GetIdleCount(&Hud->RewardText->GetSceneObject()), 2);
   Hud->StartPointCollectAnim({0, 0, 0}, 2, {0, 0, 0}, false);
   EXPECT_EQ(pool->GetIdleCount(&Hud->RewardText->GetSceneObject()), 1);
@@ -305,19 +310,7 @@ TEST_F(HudPopupTest, PopupsMadeAheadLeaveTheSceneAsFreshCopiesWould) {
 
   // With a pool for the template, the pool's copy is taken and the prepared ones wait.
   FreshScene();
-  engine::TypeRegistry::Global().Register<CObjectPoolingSystem>();
-  CObjectPoolingSystem* pool = nullptr;
-  MakeHud([&](CGameplayUIBase& hud) {
-    engine::SceneObject* holder = W.Make("Pool");
-    holder->SetActive(false);
-    pool = holder->AddComponent<CObjectPoolingSystem>();
-    CSourceObjectInfo info;
-    info.SourceObject = &hud.RewardText->GetSceneObject();
-    info.PoolCount = 1;
-    pool->SourceObjectInfo.push_back(info);
-    holder->SetActive(true);
-  });
-  engine::Log::SetEnabled(true);  // the pool switches the logger off for the run
+  CObjectPoolingSystem* pool = MakeHudWithPool(1);
   Hud->PrepareRewardPopups(1);
   Hud->StartPointCollectAnim({0, 0, 0}, 2, {0, 0, 0}, false);
   EXPECT_EQ(pool->GetIdleCount(&Hud->RewardText->GetSceneObject()), 0);
